@@ -1,0 +1,51 @@
+#include "backends/headless/headless.h"
+
+#include "platform/camera.h"
+
+namespace eh {
+
+HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
+    : options_(options), clock_(options.clockStart) {
+  if (options_.store) {
+    store_ = options_.store;
+  } else {
+    ownedStore_ = std::make_unique<MemoryStore>();
+    store_ = ownedStore_.get();
+  }
+  store_->SetLog(&log_);
+  Services s;
+  s.prefs = store_;
+  s.log = &log_;
+  s.clock = &clock_;
+  s.device = &device_;
+  s.haptics = &haptics_;
+  s.notifications = &notifications_;
+  s.analytics = &analytics_;
+  engine_ = std::make_unique<Engine>(s, options_.seed);
+  engine_->input().SetScreenSize(options_.screenWidth, options_.screenHeight);
+}
+
+HeadlessPlatform::~HeadlessPlatform() { engine_.reset(); }
+
+void HeadlessPlatform::Step(int frames) {
+  for (int i = 0; i < frames; ++i) {
+    touches_.Publish(engine_->input());
+    engine_->Frame(options_.frameDelta);
+    engine_->input().ClearKeys();
+    clock_.AdvanceSeconds(options_.frameDelta);
+  }
+}
+
+void HeadlessPlatform::StepSeconds(double seconds) {
+  int frames = static_cast<int>(seconds / options_.frameDelta + 0.5);
+  Step(frames < 1 ? 1 : frames);
+}
+
+Vec2 HeadlessPlatform::WorldToScreen(float x, float z) {
+  Camera* cam = engine_->mainCamera();
+  if (!cam) return Vec2(0.f);
+  Vec3 s = cam->WorldToScreenPoint(Vec3(x, 0.f, z));
+  return Vec2(s.x, s.y);
+}
+
+}  // namespace eh

@@ -1,0 +1,70 @@
+// Headless back end: an engine with a fixed frame delta, scripted touches, an
+// in-memory (or file) store, a captured log, a manual wall clock that advances
+// with game time, and recorded haptics, notifications and analytics.
+// Every test and the simulator run the game on it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/analytics.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/haptics.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/notifications.h"
+#include "platform/prefs.h"
+
+namespace eh {
+
+struct HeadlessOptions {
+  uint64_t seed = 1;
+  double frameDelta = 1.0 / 60.0;   // seconds per frame
+  int screenWidth = 1080;           // pixels
+  int screenHeight = 1920;
+  LocalDateTime clockStart{2025, 1, 1, 12, 0, 0};
+  // Store: null means a fresh in-memory store; otherwise the given store is used (not owned).
+  PreferenceStore* store = nullptr;
+};
+
+class HeadlessPlatform {
+ public:
+  explicit HeadlessPlatform(HeadlessOptions options = {});
+  ~HeadlessPlatform();
+
+  Engine& engine() { return *engine_; }
+  PreferenceStore& store() { return *store_; }
+  Log& log() { return log_; }
+  ManualClock& clock() { return clock_; }
+  DeviceInfo& device() { return device_; }
+  Haptics& haptics() { return haptics_; }
+  NotificationService& notifications() { return notifications_; }
+  Analytics& analytics() { return analytics_; }
+  TouchTracker& touches() { return touches_; }
+  const HeadlessOptions& options() const { return options_; }
+
+  // Runs `frames` frames of options.frameDelta each; touches are published
+  // before every frame and the wall clock advances with the scaled game time.
+  void Step(int frames = 1);
+  // Runs frames until `seconds` of frame time have passed.
+  void StepSeconds(double seconds);
+
+  // Screen pixel (from the bottom-left) over world point (x, 0, z) through the main camera.
+  Vec2 WorldToScreen(float x, float z);
+
+ private:
+  HeadlessOptions options_;
+  std::unique_ptr<PreferenceStore> ownedStore_;
+  PreferenceStore* store_;
+  Log log_;
+  ManualClock clock_;
+  DeviceInfo device_;
+  Haptics haptics_;
+  NotificationService notifications_;
+  Analytics analytics_;
+  TouchTracker touches_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace eh

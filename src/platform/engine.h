@@ -1,0 +1,200 @@
+// The engine: owns the current scene, runs the frame loop, routines and delayed
+// calls, loads scenes by name and hands out the platform services. A back end
+// creates one Engine, fills in its services, publishes input and calls Frame().
+//
+// One frame, in order:
+//   1. first-frame callbacks of components created since the last frame
+//   2. fixed steps while the accumulated scaled time holds a whole step: physics-step
+//      callbacks, then collisions (trigger entries), then first-frame callbacks of
+//      anything created during the step
+//   3. per-frame callbacks
+//   4. routines whose wait is over, then delayed calls whose time came
+//   5. end of frame: destroyed objects go; a requested scene load happens
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/routine.h"
+#include "platform/scene.h"
+#include "platform/time.h"
+
+namespace eh {
+
+class Physics;
+class Random;
+class PreferenceStore;
+class Log;
+class Clock;
+struct DeviceInfo;
+class Haptics;
+class NotificationService;
+class Analytics;
+class Camera;
+class UISystem;
+class MaterialLibrary;
+
+// Services the back end supplies. The engine does not own them.
+struct Services {
+  PreferenceStore* prefs = nullptr;
+  Log* log = nullptr;
+  Clock* clock = nullptr;
+  DeviceInfo* device = nullptr;
+  Haptics* haptics = nullptr;
+  NotificationService* notifications = nullptr;
+  Analytics* analytics = nullptr;
+};
+
+class Engine {
+ public:
+  explicit Engine(Services services, uint64_t seed = 1);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Runs one frame of `realDeltaSeconds` (capped by time().maximumDeltaTime).
+  void Frame(double realDeltaSeconds);
+
+  // Scenes: a builder creates a scene's objects; LoadScene happens at the end of
+  // the frame (or at once when no frame is running).
+  using SceneBuilder = std::function<void(Scene&)>;
+  void RegisterScene(const std::string& name, SceneBuilder builder);
+  void LoadScene(const std::string& name);
+  bool HasScene(const std::string& name) const;
+  Scene& scene() { return *scene_; }
+  // Keeps a root object (and its tree) alive across scene loads.
+  void KeepAcrossLoads(Object* root);
+
+  // Object templates by name (registered by the scenes; survive scene loads).
+  void RegisterTemplate(ObjectTemplate tmpl);
+  const ObjectTemplate* FindTemplate(const std::string& name) const;
+
+  // Execution order per component type (lower first; default 0).
+  template <class T>
+  void SetExecutionOrder(int order) {
+    executionOrder_[std::type_index(typeid(T))] = order;
+  }
+  int ExecutionOrderOf(std::type_index t) const;
+
+  // Application events from the back end.
+  void Pause(bool paused);  // OnPause(paused) on every live component
+  void Quit();              // OnQuit on every live component, then the store is flushed
+  bool paused() const { return paused_; }
+
+  Time& time() { return time_; }
+  Input& input() { return input_; }
+  Random& random() { return *random_; }
+  Physics& physics() { return *physics_; }
+  UISystem& ui() { return *ui_; }
+  // Materials are engine-wide assets: they survive scene loads.
+  MaterialLibrary& materials() { return *materials_; }
+  const Services& services() const { return services_; }
+  PreferenceStore& prefs() { return *services_.prefs; }
+  Log& log() { return *services_.log; }
+  Clock& clock() { return *services_.clock; }
+  DeviceInfo& device() { return *services_.device; }
+  Haptics& haptics() { return *services_.haptics; }
+  NotificationService& notifications() { return *services_.notifications; }
+  Analytics& analytics() { return *services_.analytics; }
+  // First enabled camera tagged "MainCamera" in the scene, else the first camera.
+  Camera* mainCamera();
+
+  // Counters for tests and benchmarks.
+  size_t liveRoutineCount() const;
+  size_t pendingInvokeCount() const { return invokes_.size(); }
+
+  // Internal: called by Component/Scene.
+  RoutineId StartRoutine(Component* owner, Routine routine);
+  void StopRoutine(Component* owner, RoutineId id);
+  void StopAllRoutines(Component* owner);
+  void ScheduleInvoke(Component* owner, std::string_view name, float delay);
+  void CancelInvokes(Component* owner);
+  void RegisterComponent(Component* c);
+  void RequestDestroy(Object* obj, float delay);
+  void RequestDestroy(Component* c);
+  bool inFrame() const { return inFrame_; }
+  // Outside a frame, destruction happens at once unless deferred by this scope
+  // (used while callbacks walk object lists).
+  struct DeferScope {
+    explicit DeferScope(Engine& e) : engine(e) { ++engine.deferDepth_; }
+    ~DeferScope() {
+      if (--engine.deferDepth_ == 0 && !engine.inFrame_) engine.EndOfFrame();
+    }
+    Engine& engine;
+  };
+
+ private:
+  struct RoutineEntry {
+    Routine::Handle handle;
+    Handle<Component> owner;
+    Component* ownerRaw;
+    RoutineId id;
+    int64_t resumeFrame;  // earliest frame to resume in
+    double resumeTime;    // scaled time at or after which to resume (waits in seconds)
+    bool dead;
+    bool running;
+  };
+  struct InvokeEntry {
+    Handle<Component> owner;
+    std::string name;
+    double time;
+    int64_t frame;
+  };
+  struct DelayedDestroy {
+    Handle<Object> obj;
+    double time;
+  };
+
+  void ResumeRoutine(RoutineEntry& e);
+  void RunFirstFrames();
+  void RunPhysicsStep();
+  void RunRoutines();
+  void RunInvokes();
+  void EndOfFrame();
+  void DoLoadScene(const std::string& name);
+  void DestroyObjectNow(Object* obj);
+  void CompactComponentLists();
+
+  Services services_;
+  Time time_;
+  Input input_;
+  std::unique_ptr<Random> random_;
+  std::unique_ptr<Physics> physics_;
+  std::unique_ptr<UISystem> ui_;
+  std::unique_ptr<MaterialLibrary> materials_;
+  std::unique_ptr<Scene> scene_;
+  std::map<std::string, SceneBuilder> sceneBuilders_;
+  std::unordered_map<std::string, ObjectTemplate> templates_;
+  std::unordered_map<std::type_index, int> executionOrder_;
+  std::vector<Handle<Object>> keptRoots_;
+  std::string pendingScene_;
+  bool hasPendingScene_ = false;
+
+  // Components in callback order (execution order, then creation).
+  std::vector<Component*> components_;
+  std::vector<Component*> newComponents_;
+  std::vector<Component*> firstFramePending_;
+  std::vector<Component*> scratch_;
+  bool componentsDirty_ = false;
+  uint64_t nextSeq_ = 1;
+
+  std::vector<RoutineEntry> routines_;
+  std::vector<RoutineEntry> routinesScratch_;
+  RoutineId nextRoutineId_ = 1;
+  std::vector<InvokeEntry> invokes_;
+  std::vector<DelayedDestroy> delayedDestroys_;
+  std::vector<Object*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  double accumulator_ = 0.0;
+  bool inFrame_ = false;
+  int deferDepth_ = 0;
+  bool paused_ = false;
+};
+
+}  // namespace eh

@@ -1,0 +1,320 @@
+// Scene graph: scene objects with transforms and components, object templates,
+// instantiation and deferred destruction. Needs an Engine (engine.h) to run.
+//
+// Lifecycle of a component, in order (each at most once unless noted):
+//   OnCreate      when its object is first active in the hierarchy (at once when
+//                 instantiated active; an inactive object defers it to activation)
+//   OnEnable      after OnCreate, and each time it becomes active and enabled
+//   OnFirstFrame  before its first OnFrame and first OnPhysicsStep, if enabled
+//   OnPhysicsStep every fixed step while active and enabled
+//   OnTriggerEnter when one of its object's colliders starts to overlap another
+//   OnFrame       every frame while active and enabled
+//   OnDisable     when it stops being active and enabled (also before destroy)
+//   OnDestroy     at the end of the frame its object (or it) was destroyed
+//   OnPause(bool) / OnQuit / OnSceneLoaded  application events, to every live component
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/handle.h"
+#include "platform/math.h"
+#include "platform/routine.h"
+
+namespace eh {
+
+class Engine;
+class Scene;
+class Object;
+class Component;
+class Collider;
+class Time;
+class Input;
+class Random;
+class PreferenceStore;
+class Log;
+
+class Transform : public Tracked {
+ public:
+  explicit Transform(Object* owner) : object_(owner) {}
+
+  Vec3 localPosition{0.f};
+  Quat localRotation{1.f, 0.f, 0.f, 0.f};
+  Vec3 localScale{1.f};
+
+  Object& object() const { return *object_; }
+  Transform* parent() const { return parent_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+  const std::vector<Transform*>& children() const { return children_; }
+  // Reparents; with worldPositionStays the world position, rotation and scale are kept.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+
+  Vec3 position() const;  // world position
+  void SetPosition(const Vec3& world);
+  Quat rotation() const;  // world rotation
+  void SetRotation(const Quat& world);
+  Vec3 lossyScale() const;  // world scale, ignoring shear
+  glm::mat4 LocalToWorld() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+  Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+  Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+
+  // Moves by `delta` in world space.
+  void Translate(const Vec3& delta) { SetPosition(position() + delta); }
+  // Turns position and orientation by `degrees` about `axis` through `point` (world).
+  void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  // Turns the orientation by `degrees` about a world axis.
+  void Rotate(const Vec3& axis, float degrees);
+  // Points +z at `target` (world), keeping +y as near the world up as possible.
+  void LookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
+
+ private:
+  friend class Object;
+  friend class Scene;
+  friend class Engine;
+  Object* object_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+class Object : public Tracked {
+ public:
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene& scene() const { return *scene_; }
+  Engine& engine() const;
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  // Activation runs OnCreate/OnEnable or OnDisable on the affected subtree.
+  void SetActive(bool active);
+  bool destroyed() const { return destroyed_; }
+
+  // Adds a component of type T. On an object that is being built by a template
+  // or is inactive, OnCreate waits; otherwise it runs at once.
+  template <class T>
+  T* AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    Attach(std::move(owned), std::type_index(typeid(T)));
+    return raw;
+  }
+  // First component that is a T (dynamic type test: works for interfaces too).
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_) {
+      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    }
+    return nullptr;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  Object(Scene* scene, std::string name);
+  ~Object() override;
+
+ private:
+  friend class Scene;
+  friend class Engine;
+  friend class Component;
+  friend class Transform;
+  void Attach(std::unique_ptr<Component> c, std::type_index type);
+  void PropagateActive(bool wasActive);
+
+  Scene* scene_;
+  Transform transform_{this};
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  bool building_ = false;
+};
+
+class Component : public Tracked {
+ public:
+  Component() = default;
+  ~Component() override = default;
+
+  Object& object() const { return *object_; }
+  Transform& transform() const { return object_->transform(); }
+  Scene& scene() const { return object_->scene(); }
+  Engine& engine() const { return object_->engine(); }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+
+  template <class T>
+  T* GetComponent() const {
+    return object_->GetComponent<T>();
+  }
+
+  // Lifecycle callbacks; override only those you use (see the file comment).
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() { wants_ &= ~kWantsFrame; }
+  virtual void OnPhysicsStep() { wants_ &= ~kWantsPhysics; }
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnPause(bool /*paused*/) {}
+  virtual void OnQuit() {}
+  virtual void OnSceneLoaded(std::string_view /*sceneName*/) {}
+  // Delayed calls by name land here; return false for an unknown name.
+  virtual bool CallByName(std::string_view /*name*/) { return false; }
+
+  // Starts a routine on this component: its first step runs now.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  void StopAllRoutines();
+  // Calls CallByName(name) after `delaySeconds` of scaled time (0: next frame).
+  void Invoke(std::string_view name, float delaySeconds);
+  void CancelInvoke();
+
+  // Shortcuts to the engine's services.
+  Time& time() const;
+  Input& input() const;
+  Random& random() const;
+  PreferenceStore& prefs() const;
+  Log& log() const;
+
+  // Execution order of this component (lower gets its callbacks first).
+  int executionOrder() const { return order_; }
+
+ private:
+  friend class Object;
+  friend class Engine;
+  friend class Scene;
+  static constexpr uint8_t kWantsFrame = 1;
+  static constexpr uint8_t kWantsPhysics = 2;
+
+  Object* object_ = nullptr;
+  uint64_t seq_ = 0;
+  int order_ = 0;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool destroyed_ = false;
+  bool enabledNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  uint8_t wants_ = kWantsFrame | kWantsPhysics;
+};
+
+// A named recipe that builds an object tree under `root` (which it may rename,
+// tag and fill with components and children). Scenes register templates at start.
+struct ObjectTemplate {
+  std::string name;
+  std::function<void(Object& root)> build;
+};
+
+class Scene {
+ public:
+  Scene(Engine* engine, std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  Engine& engine() const { return *engine_; }
+
+  // Creates an empty active object (under `parent` if given). Inside a scene
+  // builder or a template build, creation callbacks wait until the build is done,
+  // so fields set right after AddComponent are seen by OnCreate.
+  Object* CreateObject(std::string name, Transform* parent = nullptr);
+  // Builds a template's tree; creation callbacks of the active new objects run
+  // before it returns. World position and rotation are set when given.
+  Object* Instantiate(const ObjectTemplate& tmpl, Transform* parent = nullptr);
+  Object* Instantiate(const ObjectTemplate& tmpl, const Vec3& position, const Quat& rotation,
+                      Transform* parent = nullptr);
+
+  // Destroys at the end of this frame (or after `delaySeconds` of scaled time).
+  void Destroy(Object* obj, float delaySeconds = 0.f);
+  void Destroy(Component* c);
+
+  template <class T>
+  std::vector<T*> FindAll(bool includeInactive = false) const {
+    std::vector<T*> out;
+    for (auto& o : objects_) {
+      if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (auto& c : o->components_) {
+        if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+      }
+    }
+    return out;
+  }
+  template <class T>
+  T* FindFirst(bool includeInactive = false) const {
+    for (auto& o : objects_) {
+      if (o->destroyed_ || (!includeInactive && !o->activeInHierarchy())) continue;
+      for (auto& c : o->components_) {
+        if (auto* p = dynamic_cast<T*>(c.get())) return p;
+      }
+    }
+    return nullptr;
+  }
+  Object* FindObject(std::string_view name) const;
+
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  size_t liveObjectCount() const;
+
+ private:
+  friend class Engine;
+  friend class Object;
+  void RunCreation(Object& root);
+  void AdoptObject(std::unique_ptr<Object> obj);
+
+  Engine* engine_;
+  std::string name_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  bool loading_ = false;  // inside the scene's builder: creation callbacks wait
+};
+
+template <class T>
+T* Object::GetComponentInChildren(bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return nullptr;
+  if (auto* p = GetComponent<T>()) return p;
+  for (Transform* child : transform_.children()) {
+    if (auto* p = child->object().GetComponentInChildren<T>(includeInactive)) return p;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Object::GetComponentInParent() const {
+  for (const Transform* t = &transform_; t; t = t->parent()) {
+    if (auto* p = t->object().GetComponent<T>()) return p;
+  }
+  return nullptr;
+}
+
+template <class T>
+void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+  if (!includeInactive && !activeInHierarchy()) return;
+  for (auto& c : components_) {
+    if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+  }
+  for (Transform* child : transform_.children()) {
+    child->object().GetComponentsInChildren<T>(out, includeInactive);
+  }
+}
+
+}  // namespace eh

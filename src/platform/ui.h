@@ -1,0 +1,174 @@
+// Interface kit: rectangles anchored on a 1080 x 1920 portrait reference canvas,
+// canvases, canvas groups, text labels, images, buttons, sliders and scroll bars,
+// and the touch handling of the interface (clicks, "is this finger over the UI").
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/math.h"
+#include "platform/scene.h"
+
+namespace eh {
+
+inline constexpr float kCanvasWidth = 1080.f;
+inline constexpr float kCanvasHeight = 1920.f;
+
+// How the reference canvas sits on a screen: scaled uniformly by
+// min(W / 1080, H / 1920) and centred (letterboxed). Pixels are from the
+// bottom-left corner, like touches. Renderers and hit tests share this.
+struct CanvasMapping {
+  float scale = 1.f;
+  Vec2 offset{0.f};  // pixel position of the canvas's bottom-left corner
+  Vec2 ToScreen(Vec2 canvas) const { return offset + canvas * scale; }
+  Vec2 ToCanvas(Vec2 pixel) const { return (pixel - offset) / scale; }
+  // (x, y, width, height) in canvas units to pixels.
+  Vec4 RectToScreen(const Vec4& r) const {
+    return {offset.x + r.x * scale, offset.y + r.y * scale, r.z * scale, r.w * scale};
+  }
+};
+CanvasMapping MapCanvas(int screenWidth, int screenHeight);
+
+// True when `point` lies in the rectangle (x, y, width, height), edges included.
+inline bool RectContains(const Vec4& r, Vec2 point) {
+  return point.x >= r.x && point.x <= r.x + r.z && point.y >= r.y && point.y <= r.y + r.w;
+}
+
+// Placement of an interface element inside its parent rectangle (the canvas for
+// top-level elements), in reference canvas units.
+class UIRect : public Component {
+ public:
+  Vec2 anchorMin{0.5f};
+  Vec2 anchorMax{0.5f};
+  Vec2 pivot{0.5f};
+  Vec2 anchoredPosition{0.f};
+  Vec2 sizeDelta{100.f};
+
+  // Rectangle in canvas units (x, y from the bottom-left; width, height). A root
+  // canvas's own rect is the whole reference canvas; any other rect is laid out
+  // in its nearest ancestor UIRect (or the reference canvas when there is none):
+  // anchors span a part of the parent, sizeDelta adds to that span, the pivot
+  // sits at anchoredPosition from the pivot-weighted anchor point. The local
+  // scale (x, y) of this rect and of its UIRect ancestors scales about each pivot,
+  // so a popped element is drawn and hit at its popped size.
+  Vec4 CanvasRect() const;
+  // The same in screen pixels for a screen of the given size.
+  Vec4 ScreenRect(int screenWidth, int screenHeight) const;
+};
+
+// Root of an interface tree. A disabled canvas draws nothing and takes no touches.
+class Canvas : public Component {
+ public:
+  int sortingOrder = 0;
+};
+
+// Alpha, interactable and touch-blocking for a whole subtree.
+class CanvasGroup : public Component {
+ public:
+  float alpha = 1.f;
+  bool interactable = true;
+  bool blocksRaycasts = true;
+};
+
+// Base of the visible elements.
+class Graphic : public Component {
+ public:
+  Color color{1.f};
+  bool raycastTarget = true;  // takes touches (and so blocks them from the world)
+  // Colour with the alpha of every enclosing canvas group applied.
+  Color EffectiveColor() const;
+  // Drawn and touchable: active, enabled, under an enabled canvas, group alpha > 0.
+  bool Visible() const;
+};
+
+enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+
+class Text : public Graphic {
+ public:
+  Text() { raycastTarget = false; }
+  std::string text;
+  float fontSize = 48.f;  // canvas units
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+  bool bold = false;
+};
+
+class Image : public Graphic {
+ public:
+  enum class FillMethod { None, Horizontal, Vertical, Radial };
+  std::string sprite;  // a sprite name the renderer knows ("rounded", "circle", "coin", "hand", icon names...)
+  float fillAmount = 1.f;
+  FillMethod fillMethod = FillMethod::None;
+};
+
+class Button : public Component {
+ public:
+  bool interactable = true;
+  Handle<Graphic> targetGraphic;
+  Color normalColor{1.f};
+  Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
+  std::vector<std::function<void()>> onClick;
+  // Runs the click handlers as a tap on the button would (tests, simulator).
+  // Handlers run from a copy, so they may edit onClick or destroy the button.
+  void Click();
+  // Interactable and reachable: enabled, active, canvas groups interactable,
+  // under an enabled canvas.
+  bool IsInteractable() const;
+  void OnFrame() override;  // tints the target graphic
+};
+
+class Slider : public Component {
+ public:
+  float minValue = 0.f;
+  float maxValue = 1.f;
+  float value = 0.f;
+  Handle<Image> fillImage;  // its fill amount follows the normalised value
+  void OnFrame() override;
+};
+
+class Scrollbar : public Component {
+ public:
+  float value = 0.f;  // 0..1
+  float size = 0.2f;  // 0..1
+};
+
+// The engine's interface input: turns touches into button clicks and answers
+// whether a finger is over an element that blocks touches.
+class UISystem {
+ public:
+  explicit UISystem(Engine* engine) : engine_(engine) {}
+  // Called by the engine at the start of each frame with the frame's touches.
+  void ProcessInput();
+  // True when finger `fingerId`'s current position is over a visible raycast
+  // target of the interface (one whose canvas groups block raycasts).
+  bool IsPointerOverUI(int fingerId) const;
+  bool IsScreenPointOverUI(Vec2 pixel) const;
+  // The button a tap at a screen point reaches, or null. The topmost element
+  // under the point wins (higher canvas sortingOrder first, then later in the
+  // scene): a button (by its own rect) or a raycast-target graphic (standing for
+  // the nearest button on its object or above it). A non-interactable button or
+  // a plain graphic on top stops the tap, as a panel over buttons does. Elements
+  // under a canvas group that does not block raycasts are passed through.
+  Button* ButtonAt(Vec2 pixel) const;
+  // Visible graphics in drawing order (back to front): canvas sortingOrder,
+  // then scene order. Fills `out` (cleared first); for renderers.
+  void CollectGraphics(std::vector<Graphic*>& out) const;
+
+ private:
+  struct Press {
+    int fingerId;
+    Handle<Button> button;
+  };
+  struct Ranked {
+    int sortingOrder;
+    int sequence;
+    Graphic* graphic;
+  };
+  Engine* engine_;
+  std::vector<Press> presses_;
+  std::vector<Touch> touchScratch_;
+  mutable std::vector<Ranked> rankScratch_;
+};
+
+}  // namespace eh

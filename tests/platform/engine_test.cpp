@@ -1,0 +1,377 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "backends/headless/headless.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/scene.h"
+
+namespace eh {
+namespace {
+
+std::vector<std::string>* gEvents = nullptr;
+
+void Record(const std::string& what) {
+  if (gEvents) gEvents->push_back(what);
+}
+
+// Records every callback it receives, prefixed with its label.
+class Recorder : public Component {
+ public:
+  std::string label = "r";
+  void OnCreate() override { Record(label + ":create"); }
+  void OnEnable() override { Record(label + ":enable"); }
+  void OnFirstFrame() override { Record(label + ":first"); }
+  void OnFrame() override { Record(label + ":frame"); }
+  void OnPhysicsStep() override { Record(label + ":physics"); }
+  void OnDisable() override { Record(label + ":disable"); }
+  void OnDestroy() override { Record(label + ":destroy"); }
+  void OnPause(bool p) override { Record(label + (p ? ":pause" : ":resume")); }
+  void OnQuit() override { Record(label + ":quit"); }
+  void OnSceneLoaded(std::string_view n) override { Record(label + ":loaded " + std::string(n)); }
+};
+class Early : public Recorder {};
+class Late : public Recorder {};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gEvents = &events; }
+  void TearDown() override { gEvents = nullptr; }
+  std::vector<std::string> events;
+  HeadlessPlatform platform;
+  Engine& engine = platform.engine();
+  void Load(std::function<void(Scene&)> build) {
+    engine.RegisterScene("test", std::move(build));
+    engine.LoadScene("test");
+  }
+  std::vector<std::string> Take() {
+    auto e = events;
+    events.clear();
+    return e;
+  }
+};
+
+TEST_F(EngineTest, CallbackOrderWithinFirstFrames) {
+  // 1/60 s frames with a 0.02 s fixed step: frame 1 has no physics step, frame 2 has one.
+  Load([](Scene& s) { s.CreateObject("a")->AddComponent<Recorder>()->label = "a"; });
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a:create", "a:enable", "a:loaded test"}));
+  platform.Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a:first", "a:frame"}));
+  platform.Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a:physics", "a:frame"}));
+}
+
+TEST_F(EngineTest, ExecutionOrderDecidesFirstFrameAndFrameOrder) {
+  engine.SetExecutionOrder<Early>(-10);
+  engine.SetExecutionOrder<Late>(10);
+  Load([](Scene& s) {
+    s.CreateObject("late")->AddComponent<Late>()->label = "late";
+    s.CreateObject("mid")->AddComponent<Recorder>()->label = "mid";
+    s.CreateObject("early")->AddComponent<Early>()->label = "early";
+  });
+  Take();
+  platform.Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"early:first", "mid:first", "late:first",
+                                              "early:frame", "mid:frame", "late:frame"}));
+}
+
+TEST_F(EngineTest, FieldsSetInABuilderAreSeenByOnCreate) {
+  struct Reads : Component {
+    int value = 0;
+    int seen = -1;
+    void OnCreate() override { seen = value; }
+  };
+  Reads* r = nullptr;
+  Load([&](Scene& s) {
+    r = s.CreateObject("o")->AddComponent<Reads>();
+    r->value = 7;
+  });
+  EXPECT_EQ(r->seen, 7);
+}
+
+TEST_F(EngineTest, ComponentCreatedDuringAFrameGetsItsFirstFrameNextFrame) {
+  struct Spawner : Component {
+    bool spawned = false;
+    void OnFrame() override {
+      if (spawned) return;
+      spawned = true;
+      auto* o = scene().CreateObject("child");
+      o->AddComponent<Recorder>()->label = "c";
+    }
+  };
+  Load([](Scene& s) { s.CreateObject("s")->AddComponent<Spawner>(); });
+  Take();
+  platform.Step(1);
+  // Created with its label unset at creation time: the default label.
+  EXPECT_EQ(Take(), (std::vector<std::string>{"r:create", "r:enable"}));
+  platform.Step(1);
+  auto ev = Take();
+  ASSERT_GE(ev.size(), 2u);
+  EXPECT_EQ(ev.front(), "c:first");
+  EXPECT_EQ(ev.back(), "c:frame");
+}
+
+TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
+  struct Killer : Component {
+    Ref<Object> target;
+    bool seenDuringFrame = false;
+    void OnFrame() override {
+      if (!target) return;
+      scene().Destroy(target.get());
+      seenDuringFrame = target != nullptr;
+    }
+  };
+  Object* victim = nullptr;
+  Killer* killer = nullptr;
+  Load([&](Scene& s) {
+    victim = s.CreateObject("victim");
+    victim->AddComponent<Recorder>()->label = "v";
+    s.CreateObject("child", &victim->transform())->AddComponent<Recorder>()->label = "vc";
+    killer = s.CreateObject("killer")->AddComponent<Killer>();
+    killer->target = victim;
+  });
+  Ref<Object> handle(victim);
+  Ref<Recorder> comp(victim->GetComponent<Recorder>());
+  Take();
+  platform.Step(1);
+  EXPECT_TRUE(killer->seenDuringFrame);
+  EXPECT_EQ(handle, nullptr);
+  EXPECT_EQ(comp, nullptr);
+  auto ev = Take();
+  // Both objects are disabled before either is destroyed.
+  std::vector<std::string> tail(ev.end() - 4, ev.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"v:disable", "vc:disable", "v:destroy", "vc:destroy"}));
+  EXPECT_EQ(engine.scene().FindObject("victim"), nullptr);
+  EXPECT_EQ(engine.scene().FindObject("child"), nullptr);
+}
+
+TEST_F(EngineTest, DelayedDestroyWaitsScaledSeconds) {
+  Object* o = nullptr;
+  Load([&](Scene& s) { o = s.CreateObject("o"); });
+  Ref<Object> h(o);
+  engine.scene().Destroy(o, 0.5f);
+  platform.Step(29);
+  EXPECT_NE(h, nullptr);
+  platform.Step(2);
+  EXPECT_EQ(h, nullptr);
+}
+
+// Routine timing: the first step runs at once; next-frame and seconds waits.
+class Stepper : public Component {
+ public:
+  std::vector<std::string> log;
+  Routine Run() {
+    log.push_back("start " + std::to_string(time().frameCount()));
+    co_await NextFrame{};
+    log.push_back("next " + std::to_string(time().frameCount()));
+    co_await WaitSeconds{0.5f};
+    log.push_back("half " + std::to_string(time().frameCount()));
+    co_await WaitSeconds{0.f};
+    log.push_back("zero " + std::to_string(time().frameCount()));
+  }
+  Routine Forever(int* counter) {
+    for (;;) {
+      ++*counter;
+      co_await NextFrame{};
+    }
+  }
+};
+
+TEST_F(EngineTest, RoutineTiming) {
+  Stepper* s = nullptr;
+  Load([&](Scene& sc) { s = sc.CreateObject("s")->AddComponent<Stepper>(); });
+  platform.Step(1);  // frame 1
+  s->StartRoutine(s->Run());
+  EXPECT_EQ(s->log, (std::vector<std::string>{"start 1"}));
+  platform.Step(1);  // frame 2
+  EXPECT_EQ(s->log.back(), "next 2");
+  // 0.5 s at 60 fps: 30 frames after frame 2.
+  platform.Step(29);
+  EXPECT_EQ(s->log.back(), "next 2");
+  platform.Step(1);
+  EXPECT_EQ(s->log.back(), "half 32");
+  platform.Step(1);
+  EXPECT_EQ(s->log.back(), "zero 33");
+  EXPECT_EQ(engine.liveRoutineCount(), 0u);
+}
+
+TEST_F(EngineTest, RoutinesStopOnRequestAndEndWithTheirComponent) {
+  Stepper* s = nullptr;
+  Stepper* t = nullptr;
+  Load([&](Scene& sc) {
+    s = sc.CreateObject("s")->AddComponent<Stepper>();
+    t = sc.CreateObject("t")->AddComponent<Stepper>();
+  });
+  int a = 0, b = 0;
+  s->StartRoutine(s->Forever(&a));
+  t->StartRoutine(t->Forever(&b));
+  platform.Step(3);
+  EXPECT_EQ(a, 4);
+  s->StopAllRoutines();
+  platform.Step(3);
+  EXPECT_EQ(a, 4);
+  EXPECT_EQ(b, 7);
+  engine.scene().Destroy(&t->object());
+  platform.Step(3);
+  EXPECT_EQ(b, 7);
+  EXPECT_EQ(engine.liveRoutineCount(), 0u);
+}
+
+TEST_F(EngineTest, TimeScaleSlowsWaits) {
+  Stepper* s = nullptr;
+  Load([&](Scene& sc) { s = sc.CreateObject("s")->AddComponent<Stepper>(); });
+  engine.time().timeScale = 0.5f;
+  s->StartRoutine(s->Run());
+  platform.Step(1);
+  platform.Step(59);
+  EXPECT_EQ(s->log.back(), "next 1");
+  platform.Step(1);
+  EXPECT_EQ(s->log.back(), "half 61");
+}
+
+TEST_F(EngineTest, DelayedCallByName) {
+  struct Caller : Component {
+    int calls = 0;
+    bool CallByName(std::string_view n) override {
+      if (n != "Ping") return false;
+      ++calls;
+      return true;
+    }
+  };
+  Caller* c = nullptr;
+  Load([&](Scene& s) { c = s.CreateObject("c")->AddComponent<Caller>(); });
+  c->Invoke("Ping", 1.5f);
+  c->Invoke("Nope", 0.f);
+  platform.Step(89);
+  EXPECT_EQ(c->calls, 0);
+  platform.Step(1);
+  EXPECT_EQ(c->calls, 1);
+  EXPECT_TRUE(platform.log().Contains("delayed call to an unknown operation: Nope"));
+  c->Invoke("Ping", 0.1f);
+  c->CancelInvoke();
+  platform.Step(20);
+  EXPECT_EQ(c->calls, 1);
+}
+
+TEST_F(EngineTest, SceneLoadKeepsOnlySurvivingObjects) {
+  Object* kept = nullptr;
+  Object* gone = nullptr;
+  engine.RegisterScene("one", [&](Scene& s) {
+    kept = s.CreateObject("kept");
+    kept->AddComponent<Recorder>()->label = "k";
+    gone = s.CreateObject("gone");
+    gone->AddComponent<Recorder>()->label = "g";
+  });
+  engine.RegisterScene("two", [](Scene& s) { s.CreateObject("fresh")->AddComponent<Recorder>()->label = "f"; });
+  engine.LoadScene("one");
+  engine.KeepAcrossLoads(kept);
+  Ref<Object> keptH(kept), goneH(gone);
+  platform.Step(1);
+  Take();
+  struct Loader : Component {
+    void OnFrame() override { engine().LoadScene("two"); }
+  };
+  engine.scene().CreateObject("loader")->AddComponent<Loader>();
+  platform.Step(1);
+  EXPECT_NE(keptH, nullptr);
+  EXPECT_EQ(goneH, nullptr);
+  EXPECT_EQ(engine.scene().name(), "two");
+  EXPECT_NE(engine.scene().FindObject("kept"), nullptr);
+  EXPECT_NE(engine.scene().FindObject("fresh"), nullptr);
+  auto ev = Take();
+  EXPECT_NE(std::find(ev.begin(), ev.end(), "g:destroy"), ev.end());
+  EXPECT_EQ(std::find(ev.begin(), ev.end(), "k:destroy"), ev.end());
+  EXPECT_NE(std::find(ev.begin(), ev.end(), "k:loaded two"), ev.end());
+  EXPECT_NE(std::find(ev.begin(), ev.end(), "f:loaded two"), ev.end());
+}
+
+// The singleton rule: a newcomer takes an empty or destroyed place, else removes itself.
+class Single : public Component {
+ public:
+  static inline Ref<Single> instance;
+  void OnCreate() override {
+    if (instance != nullptr && instance.get() != this) {
+      scene().Destroy(&object());
+      return;
+    }
+    instance = this;
+  }
+};
+
+TEST_F(EngineTest, SingletonRuleWithADestroyedInstance) {
+  Single* first = nullptr;
+  Load([&](Scene& s) {
+    first = s.CreateObject("first")->AddComponent<Single>();
+    s.CreateObject("second")->AddComponent<Single>();
+  });
+  platform.Step(1);
+  EXPECT_EQ(Single::instance.get(), first);
+  EXPECT_EQ(engine.scene().FindObject("second"), nullptr);
+  engine.LoadScene("test");  // a fresh load: the old instance is destroyed with its scene
+  platform.Step(1);
+  ASSERT_NE(Single::instance, nullptr);
+  EXPECT_EQ(&Single::instance->object(), engine.scene().FindObject("first"));
+}
+
+TEST_F(EngineTest, InactiveObjectsDeferCreationAndSkipCallbacks) {
+  Object* o = nullptr;
+  Load([&](Scene& s) {
+    o = s.CreateObject("o");
+    o->AddComponent<Recorder>()->label = "o";
+    o->SetActive(false);
+  });
+  platform.Step(2);
+  EXPECT_TRUE(Take().empty());  // not created, so not even the scene-loaded notice
+  o->SetActive(true);
+  auto ev = Take();
+  EXPECT_EQ(ev, (std::vector<std::string>{"o:create", "o:enable"}));
+  platform.Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o:first", "o:physics", "o:frame"}));
+  o->SetActive(false);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o:disable"}));
+}
+
+TEST_F(EngineTest, PauseAndQuitReachEveryComponentAndFlush) {
+  Load([](Scene& s) { s.CreateObject("a")->AddComponent<Recorder>()->label = "a"; });
+  Take();
+  platform.store().SetInt("k", 1);
+  engine.Pause(true);
+  EXPECT_FALSE(platform.store().dirty());
+  engine.Pause(false);
+  platform.store().SetInt("k", 2);
+  engine.Quit();
+  EXPECT_FALSE(platform.store().dirty());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a:pause", "a:resume", "a:quit"}));
+}
+
+TEST(TransformTest, HierarchyAndRotateAround) {
+  HeadlessPlatform p;
+  p.engine().RegisterScene("t", [](Scene&) {});
+  p.engine().LoadScene("t");
+  Scene& s = p.engine().scene();
+  Object* parent = s.CreateObject("parent");
+  Object* child = s.CreateObject("child", &parent->transform());
+  parent->transform().localPosition = {10, 0, 0};
+  parent->transform().localScale = Vec3(2.f);
+  child->transform().localPosition = {1, 0, 0};
+  EXPECT_NEAR(child->transform().position().x, 12.f, 1e-5f);
+  child->transform().SetPosition({0, 0, 0});
+  EXPECT_NEAR(child->transform().localPosition.x, -5.f, 1e-5f);
+  // A positive angle about +y turns +z towards +x.
+  Object* o = s.CreateObject("o");
+  o->transform().localPosition = {0, 0, 10};
+  o->transform().RotateAround(Vec3(0), Vec3(0, 1, 0), 90.f);
+  EXPECT_NEAR(o->transform().position().x, 10.f, 1e-4f);
+  EXPECT_NEAR(o->transform().position().z, 0.f, 1e-4f);
+  EXPECT_NEAR(o->transform().forward().x, 1.f, 1e-4f);
+  o->transform().LookAt(Vec3(0, 0, 0));
+  EXPECT_NEAR(o->transform().forward().x, -1.f, 1e-4f);
+  // Reparenting keeps the world position by default.
+  child->transform().SetParent(nullptr);
+  EXPECT_NEAR(child->transform().position().x, 0.f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace eh
