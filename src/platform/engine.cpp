@@ -20,14 +20,6 @@ void Routine::promise_type::unhandled_exception() {
   std::abort();
 }
 
-namespace {
-bool ComponentBefore(const Component* a, const Component* b, int oa, int ob, uint64_t sa,
-                     uint64_t sb) {
-  (void)a;
-  (void)b;
-  return oa != ob ? oa < ob : sa < sb;
-}
-}  // namespace
 
 Engine::Engine(Services services, uint64_t seed)
     : services_(services),
@@ -129,28 +121,46 @@ void Engine::RegisterComponent(Component* c) {
 }
 
 void Engine::CompactComponentLists() {
-  if (!newComponents_.empty()) {
-    std::stable_sort(newComponents_.begin(), newComponents_.end(),
-                     [](const Component* a, const Component* b) {
-                       return ComponentBefore(a, b, a->order_, b->order_, a->seq_, b->seq_);
-                     });
-    scratch_.clear();
-    scratch_.reserve(components_.size() + newComponents_.size());
-    std::merge(components_.begin(), components_.end(), newComponents_.begin(),
-               newComponents_.end(), std::back_inserter(scratch_),
-               [](const Component* a, const Component* b) {
-                 return ComponentBefore(a, b, a->order_, b->order_, a->seq_, b->seq_);
-               });
-    components_.swap(scratch_);
-    newComponents_.clear();
+  auto before = [](const Component* a, const Component* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+  };
+  if (frameListDirty_) {
+    frameListDirty_ = false;
+    frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(),
+                                    [](const Component* c) {
+                                      return c->destroyed_ || !(c->wants_ & Component::kWantsFrame);
+                                    }),
+                     frameList_.end());
   }
+  if (physicsListDirty_) {
+    physicsListDirty_ = false;
+    physicsList_.erase(
+        std::remove_if(physicsList_.begin(), physicsList_.end(),
+                       [](const Component* c) {
+                         return c->destroyed_ || !(c->wants_ & Component::kWantsPhysics);
+                       }),
+        physicsList_.end());
+  }
+  if (newComponents_.empty()) return;
+  std::stable_sort(newComponents_.begin(), newComponents_.end(), before);
+  auto mergeInto = [&](std::vector<Component*>& list) {
+    scratch_.clear();
+    scratch_.reserve(list.size() + newComponents_.size());
+    std::merge(list.begin(), list.end(), newComponents_.begin(), newComponents_.end(),
+               std::back_inserter(scratch_), before);
+    list.swap(scratch_);
+  };
+  mergeInto(components_);
+  mergeInto(frameList_);
+  mergeInto(physicsList_);
+  newComponents_.clear();
 }
 
 void Engine::RunFirstFrames() {
   if (firstFramePending_.empty()) return;
   std::stable_sort(firstFramePending_.begin(), firstFramePending_.end(),
                    [](const Component* a, const Component* b) {
-                     return ComponentBefore(a, b, a->order_, b->order_, a->seq_, b->seq_);
+                     return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
                    });
   // Components created by these callbacks wait for the next pass.
   std::vector<Component*> batch;
@@ -193,12 +203,12 @@ void Engine::Frame(double realDeltaSeconds) {
   }
 
   CompactComponentLists();
-  const size_t n = components_.size();
+  const size_t n = frameList_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->destroyed_ || !(c->wants_ & Component::kWantsFrame) || !c->started_) continue;
-    if (!c->isActiveAndEnabled()) continue;
+    Component* c = frameList_[i];
+    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
     c->OnFrame();
+    if (!(c->wants_ & Component::kWantsFrame)) frameListDirty_ = true;
   }
 
   RunRoutines();
@@ -209,12 +219,12 @@ void Engine::Frame(double realDeltaSeconds) {
 
 void Engine::RunPhysicsStep() {
   time_.inPhysicsStep_ = true;
-  const size_t n = components_.size();
+  const size_t n = physicsList_.size();
   for (size_t i = 0; i < n; ++i) {
-    Component* c = components_[i];
-    if (c->destroyed_ || !(c->wants_ & Component::kWantsPhysics) || !c->started_) continue;
-    if (!c->isActiveAndEnabled()) continue;
+    Component* c = physicsList_[i];
+    if (c->destroyed_ || !c->started_ || !c->isActiveAndEnabled()) continue;
     c->OnPhysicsStep();
+    if (!(c->wants_ & Component::kWantsPhysics)) physicsListDirty_ = true;
   }
   physics_->Step(time_.fixedDeltaTime);
   time_.inPhysicsStep_ = false;
@@ -239,23 +249,23 @@ RoutineId Engine::StartRoutine(Component* owner, Routine routine) {
   e.running = false;
   routines_.push_back(e);
   const RoutineId id = e.id;
-  // The first step runs now; find the entry again by position (the vector may grow).
-  size_t idx = routines_.size() - 1;
-  ResumeRoutine(routines_[idx]);
+  ResumeRoutine(routines_.size() - 1);  // the first step runs now
   return id;
 }
 
-void Engine::ResumeRoutine(RoutineEntry& entry) {
-  const RoutineId id = entry.id;
-  Routine::Handle h = entry.handle;
-  entry.running = true;
+void Engine::ResumeRoutine(size_t index) {
+  const RoutineId id = routines_[index].id;
+  Routine::Handle h = routines_[index].handle;
+  routines_[index].running = true;
   h.resume();
-  // The vector may have grown during the resume; find the entry again.
+  // The vector may have grown during the resume (entries only get appended while
+  // one runs; a running entry is never compacted away), so the index still holds.
   RoutineEntry* e = nullptr;
-  for (size_t i = routines_.size(); i-- > 0;) {
-    if (routines_[i].id == id) {
-      e = &routines_[i];
-      break;
+  if (index < routines_.size() && routines_[index].id == id) {
+    e = &routines_[index];
+  } else {
+    for (auto& r : routines_) {
+      if (r.id == id) e = &r;
     }
   }
   if (!e) return;
@@ -309,7 +319,7 @@ void Engine::RunRoutines() {
       r.handle = nullptr;
       continue;
     }
-    ResumeRoutine(r);
+    ResumeRoutine(i);
   }
   // Drop finished routines.
   size_t w = 0;
@@ -372,7 +382,8 @@ void Engine::RequestDestroy(Object* obj, float delay) {
     delayedDestroys_.push_back({Handle<Object>(obj), time_.time_ + delay});
     return;
   }
-  if (std::find(destroyQueue_.begin(), destroyQueue_.end(), obj) == destroyQueue_.end()) {
+  if (!obj->destroyQueued_) {
+    obj->destroyQueued_ = true;
     destroyQueue_.push_back(obj);
   }
   if (!inFrame_ && deferDepth_ == 0) EndOfFrame();
@@ -431,7 +442,10 @@ void Engine::EndOfFrame() {
     const double now = time_.time_;
     for (auto& d : delayedDestroys_) {
       if (Object* o = d.obj.get(); o && now + 1e-7 >= d.time) {
-        destroyQueue_.push_back(o);
+        if (!o->destroyQueued_) {
+          o->destroyQueued_ = true;
+          destroyQueue_.push_back(o);
+        }
         d.obj.reset();
       }
     }
@@ -469,6 +483,9 @@ void Engine::EndOfFrame() {
     auto gone = [](const Component* c) { return c->destroyed_; };
     components_.erase(std::remove_if(components_.begin(), components_.end(), gone),
                       components_.end());
+    frameList_.erase(std::remove_if(frameList_.begin(), frameList_.end(), gone), frameList_.end());
+    physicsList_.erase(std::remove_if(physicsList_.begin(), physicsList_.end(), gone),
+                       physicsList_.end());
     newComponents_.erase(std::remove_if(newComponents_.begin(), newComponents_.end(), gone),
                          newComponents_.end());
     firstFramePending_.erase(
@@ -537,7 +554,10 @@ void Engine::DoLoadScene(const std::string& name) {
   auto& old = scene_->objects_;
   old.erase(std::remove(old.begin(), old.end(), nullptr), old.end());
   for (auto& o : old) {
-    if (!o->destroyed_ && !o->transform_.parent()) destroyQueue_.push_back(o.get());
+    if (!o->destroyed_ && !o->transform_.parent() && !o->destroyQueued_) {
+      o->destroyQueued_ = true;
+      destroyQueue_.push_back(o.get());
+    }
   }
   bool wasInFrame = inFrame_;
   inFrame_ = true;  // keep EndOfFrame from recursing into a load

@@ -151,7 +151,7 @@ class Engine {
     double time;
   };
 
-  void ResumeRoutine(RoutineEntry& e);
+  void ResumeRoutine(size_t index);
   void RunFirstFrames();
   void RunPhysicsStep();
   void RunRoutines();
@@ -178,6 +178,12 @@ class Engine {
 
   // Components in callback order (execution order, then creation).
   std::vector<Component*> components_;
+  // Ordered subsets of components_ that still take per-frame / physics-step calls
+  // (a component whose type doesn't override the callback drops out after one call).
+  std::vector<Component*> frameList_;
+  std::vector<Component*> physicsList_;
+  bool frameListDirty_ = false;
+  bool physicsListDirty_ = false;
   std::vector<Component*> newComponents_;
   std::vector<Component*> firstFramePending_;
   std::vector<Component*> scratch_;

@@ -37,6 +37,12 @@ class SlotTable {
   std::vector<uint32_t> free_;
 };
 
+// Size-class free lists for scene objects and components, so that objects made
+// one after another sit next to each other in memory (callback dispatch walks
+// them in creation order). Single-threaded; memory is reused, never returned.
+void* PoolAllocate(size_t bytes);
+void PoolFree(void* p, size_t bytes);
+
 }  // namespace detail
 
 // Base of everything a Handle can point to. Registers itself in the slot table.
@@ -45,22 +51,23 @@ class Tracked {
   Tracked() { index_ = detail::SlotTable::Get().Acquire(this, &generation_); }
   Tracked(const Tracked&) = delete;
   Tracked& operator=(const Tracked&) = delete;
-  virtual ~Tracked() { Untrack(); }
+  ~Tracked() { Untrack(); }
   uint32_t slot_index() const { return index_; }
   uint32_t slot_generation() const { return generation_; }
+  // Not polymorphic on purpose (keeps transforms small); classes that are
+  // destroyed through a base pointer declare their own virtual destructor.
 
   // Makes every handle read null before the object is actually freed (engine use).
   void Untrack() {
-    if (!untracked_) {
+    if (generation_ != 0) {
       detail::SlotTable::Get().Release(index_);
-      untracked_ = true;
+      generation_ = 0;
     }
   }
 
  private:
   uint32_t index_ = 0;
-  uint32_t generation_ = 0;
-  bool untracked_ = false;
+  uint32_t generation_ = 0;  // 0 once untracked
 };
 
 // A weak reference. Compares equal to nullptr once the target is destroyed.

@@ -39,6 +39,55 @@ void SlotTable::Release(uint32_t index) {
   free_.push_back(index);
 }
 
+namespace {
+constexpr size_t kPoolClassBytes = 16;
+constexpr size_t kPoolMaxBytes = 1024;
+constexpr size_t kPoolChunkBytes = 256 * 1024;
+constexpr size_t kPoolClasses = kPoolMaxBytes / kPoolClassBytes + 1;
+struct PoolState {
+  // Each size class carves its own chunks, so equal-sized things stay together.
+  std::vector<void*> freeLists[kPoolClasses];
+  char* cursor[kPoolClasses] = {};
+  size_t left[kPoolClasses] = {};
+  std::vector<std::unique_ptr<char[]>> chunks;
+};
+PoolState& Pools() {
+  static PoolState* state = new PoolState();  // outlives every static handle
+  return *state;
+}
+}  // namespace
+
+void* PoolAllocate(size_t bytes) {
+  if (bytes > kPoolMaxBytes) return ::operator new(bytes);
+  size_t cls = (bytes + kPoolClassBytes - 1) / kPoolClassBytes;
+  PoolState& ps = Pools();
+  auto& fl = ps.freeLists[cls];
+  if (!fl.empty()) {
+    void* p = fl.back();
+    fl.pop_back();
+    return p;
+  }
+  size_t rounded = cls * kPoolClassBytes;
+  if (ps.left[cls] < rounded) {
+    ps.chunks.emplace_back(new char[kPoolChunkBytes]);
+    ps.cursor[cls] = ps.chunks.back().get();
+    ps.left[cls] = kPoolChunkBytes;
+  }
+  void* p = ps.cursor[cls];
+  ps.cursor[cls] += rounded;
+  ps.left[cls] -= rounded;
+  return p;
+}
+
+void PoolFree(void* p, size_t bytes) {
+  if (!p) return;
+  if (bytes > kPoolMaxBytes) {
+    ::operator delete(p);
+    return;
+  }
+  Pools().freeLists[(bytes + kPoolClassBytes - 1) / kPoolClassBytes].push_back(p);
+}
+
 }  // namespace detail
 
 // ---------------------------------------------------------------- transform
@@ -132,17 +181,15 @@ void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
 
 // ---------------------------------------------------------------- object
 
-Object::Object(Scene* scene, std::string n) : name(std::move(n)), scene_(scene) {}
+Object::Object(Scene* scene, std::string n)
+    : engine_(&scene->engine()), name(std::move(n)), scene_(scene) {}
 
 Object::~Object() = default;
 
-Engine& Object::engine() const { return scene_->engine(); }
-
-bool Object::activeInHierarchy() const {
-  for (const Transform* t = &transform_; t; t = t->parent()) {
-    if (!t->object().activeSelf_) return false;
-  }
-  return true;
+void Object::RefreshActiveCache() {
+  const Transform* p = transform_.parent();
+  activeInHierarchy_ = activeSelf_ && (!p || p->object().activeInHierarchy_);
+  for (Transform* child : transform_.children()) child->object().RefreshActiveCache();
 }
 
 void Object::SetActive(bool active) {
@@ -153,6 +200,7 @@ void Object::SetActive(bool active) {
 }
 
 void Object::PropagateActive(bool wasActive) {
+  RefreshActiveCache();
   if (destroyed_ || building_) return;
   bool now = activeInHierarchy();
   if (now == wasActive) return;
@@ -195,6 +243,8 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
   Engine::DeferScope defer(engine());
   Component* raw = c.get();
   raw->object_ = this;
+  raw->engine_ = engine_;
+  raw->time_ = &engine_->time();
   raw->order_ = engine().ExecutionOrderOf(type);
   components_.push_back(std::move(c));
   engine().RegisterComponent(raw);
@@ -239,7 +289,6 @@ void Component::Invoke(std::string_view name, float delaySeconds) {
 }
 void Component::CancelInvoke() { engine().CancelInvokes(this); }
 
-Time& Component::time() const { return engine().time(); }
 Input& Component::input() const { return engine().input(); }
 Random& Component::random() const { return engine().random(); }
 PreferenceStore& Component::prefs() const { return engine().prefs(); }

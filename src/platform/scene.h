@@ -26,6 +26,7 @@
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/routine.h"
+#include "platform/time.h"
 
 namespace eh {
 
@@ -34,7 +35,6 @@ class Scene;
 class Object;
 class Component;
 class Collider;
-class Time;
 class Input;
 class Random;
 class PreferenceStore;
@@ -86,6 +86,15 @@ class Transform : public Tracked {
 };
 
 class Object : public Tracked {
+  // Hot data first: the flags and transform that every callback dispatch touches.
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;  // cached: own flag and every ancestor's
+  bool destroyed_ = false;
+  bool building_ = false;
+  bool destroyQueued_ = false;
+  Engine* engine_;
+  Transform transform_{this};
+
  public:
   std::string name;
   std::string tag = "Untagged";
@@ -94,10 +103,10 @@ class Object : public Tracked {
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
   Scene& scene() const { return *scene_; }
-  Engine& engine() const;
+  Engine& engine() const { return *engine_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   // Activation runs OnCreate/OnEnable or OnDisable on the affected subtree.
   void SetActive(bool active);
   bool destroyed() const { return destroyed_; }
@@ -131,7 +140,9 @@ class Object : public Tracked {
   bool CompareTag(std::string_view t) const { return tag == t; }
 
   Object(Scene* scene, std::string name);
-  ~Object() override;
+  ~Object();
+  static void* operator new(size_t n) { return detail::PoolAllocate(n); }
+  static void operator delete(void* p, size_t n) { detail::PoolFree(p, n); }
 
  private:
   friend class Scene;
@@ -140,24 +151,23 @@ class Object : public Tracked {
   friend class Transform;
   void Attach(std::unique_ptr<Component> c, std::type_index type);
   void PropagateActive(bool wasActive);
+  void RefreshActiveCache();
 
   Scene* scene_;
-  Transform transform_{this};
   std::vector<std::unique_ptr<Component>> components_;
-  bool activeSelf_ = true;
-  bool destroyed_ = false;
-  bool building_ = false;
 };
 
 class Component : public Tracked {
  public:
   Component() = default;
-  ~Component() override = default;
+  virtual ~Component() = default;
+  static void* operator new(size_t n) { return detail::PoolAllocate(n); }
+  static void operator delete(void* p, size_t n) { detail::PoolFree(p, n); }
 
   Object& object() const { return *object_; }
   Transform& transform() const { return object_->transform(); }
   Scene& scene() const { return object_->scene(); }
-  Engine& engine() const { return object_->engine(); }
+  Engine& engine() const { return *engine_; }
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
@@ -192,7 +202,7 @@ class Component : public Tracked {
   void CancelInvoke();
 
   // Shortcuts to the engine's services.
-  Time& time() const;
+  Time& time() const { return *time_; }
   Input& input() const;
   Random& random() const;
   PreferenceStore& prefs() const;
@@ -209,6 +219,8 @@ class Component : public Tracked {
   static constexpr uint8_t kWantsPhysics = 2;
 
   Object* object_ = nullptr;
+  Engine* engine_ = nullptr;
+  Time* time_ = nullptr;
   uint64_t seq_ = 0;
   int order_ = 0;
   bool enabled_ = true;

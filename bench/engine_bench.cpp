@@ -1,0 +1,150 @@
+// Engine benchmarks: physics-step dispatch against a plain structure-of-arrays
+// loop, routine start and resume, and heap allocations in steady frames.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "backends/headless/headless.h"
+#include "platform/engine.h"
+#include "platform/scene.h"
+
+// Counts every heap allocation of the process.
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace eh {
+namespace {
+
+// The same arithmetic an obstacle does each step: turn about the origin and approach it.
+inline void StepBody(Vec3& p, float dt) {
+  const float c = 0.99998f, s = 0.0063f;
+  float x = p.x * c + p.z * s;
+  float z = -p.x * s + p.z * c;
+  p.x = x - x * 0.001f * dt;
+  p.z = z - z * 0.001f * dt;
+}
+
+class Mover : public Component {
+ public:
+  void OnPhysicsStep() override { StepBody(transform().localPosition, time().deltaTime()); }
+};
+
+class FrameMover : public Component {
+ public:
+  void OnFrame() override {
+    StepBody(transform().localPosition, time().deltaTime());
+    transform().localRotation = AngleAxis(static_cast<float>(time().time()), Vec3(0, 1, 0));
+  }
+  void OnPhysicsStep() override { StepBody(transform().localPosition, time().deltaTime()); }
+};
+
+template <class T>
+void BuildField(HeadlessPlatform& p, int count) {
+  p.engine().RegisterScene("bench", [count](Scene& s) {
+    for (int i = 0; i < count; ++i) {
+      Object* o = s.CreateObject("o");
+      o->transform().localPosition = Vec3(100.f + i % 97, 0.f, 50.f + i % 89);
+      o->AddComponent<T>();
+    }
+  });
+  p.engine().LoadScene("bench");
+  p.Step(2);
+}
+
+// One fixed step per iteration through the engine's dispatch.
+void BM_PhysicsStepDispatch(benchmark::State& state) {
+  HeadlessOptions opt;
+  opt.frameDelta = 0.02;
+  HeadlessPlatform p(opt);
+  BuildField<Mover>(p, static_cast<int>(state.range(0)));
+  // A frame with a 0.02 s delta is exactly one fixed step; no per-frame callbacks exist.
+  for (auto _ : state) p.engine().Frame(0.02);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PhysicsStepDispatch)->Arg(1000)->Arg(10000);
+
+void BM_PlainLoopSameArithmetic(benchmark::State& state) {
+  std::vector<Vec3> pos(static_cast<size_t>(state.range(0)));
+  for (size_t i = 0; i < pos.size(); ++i) pos[i] = Vec3(100.f + i % 97, 0.f, 50.f + i % 89);
+  for (auto _ : state) {
+    for (auto& v : pos) StepBody(v, 0.02f);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlainLoopSameArithmetic)->Arg(1000)->Arg(10000);
+
+class Looper : public Component {
+ public:
+  long long resumes = 0;
+  Routine Loop() {
+    for (;;) {
+      ++resumes;
+      co_await NextFrame{};
+    }
+  }
+  Routine Once() { co_return; }
+};
+
+// Resume cost: 1,000 routines waiting a frame, one frame per iteration; reported per resume.
+void BM_RoutineResume(benchmark::State& state) {
+  HeadlessPlatform p;
+  Looper* l = nullptr;
+  p.engine().RegisterScene("r", [&](Scene& s) { l = s.CreateObject("l")->AddComponent<Looper>(); });
+  p.engine().LoadScene("r");
+  p.Step(1);
+  const int n = 1000;
+  for (int i = 0; i < n; ++i) l->StartRoutine(l->Loop());
+  p.Step(2);
+  long long before = gAllocations.load();
+  for (auto _ : state) p.engine().Frame(1.0 / 60);
+  long long allocs = gAllocations.load() - before;
+  state.SetItemsProcessed(state.iterations() * n);
+  state.counters["allocs_per_resume"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations() * n);
+}
+BENCHMARK(BM_RoutineResume);
+
+void BM_RoutineStart(benchmark::State& state) {
+  HeadlessPlatform p;
+  Looper* l = nullptr;
+  p.engine().RegisterScene("r", [&](Scene& s) { l = s.CreateObject("l")->AddComponent<Looper>(); });
+  p.engine().LoadScene("r");
+  p.Step(1);
+  for (auto _ : state) l->StartRoutine(l->Once());
+}
+BENCHMARK(BM_RoutineStart);
+
+// Steady frames of 1,000 moving objects: heap allocations per frame (must be 0).
+void BM_SteadyFrames(benchmark::State& state) {
+  HeadlessPlatform p;
+  BuildField<FrameMover>(p, 1000);
+  p.Step(10);
+  long long before = gAllocations.load();
+  for (auto _ : state) p.Step(1);
+  long long allocs = gAllocations.load() - before;
+  state.counters["allocs_per_frame"] =
+      static_cast<double>(allocs) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_SteadyFrames);
+
+}  // namespace
+}  // namespace eh
+
+BENCHMARK_MAIN();
