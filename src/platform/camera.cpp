@@ -1,0 +1,118 @@
+#include "platform/camera.h"
+
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/engine.h"
+
+namespace eh {
+
+namespace {
+
+struct Frame {
+  Vec3 position;
+  Vec3 right;
+  Vec3 up;
+  Vec3 forward;
+};
+
+Frame CameraFrame(const Transform& t) {
+  const Quat r = t.rotation();
+  return {t.position(), r * Vec3(1, 0, 0), r * Vec3(0, 1, 0), r * Vec3(0, 0, 1)};
+}
+
+Vec2 ScreenSize(const Camera& cam) {
+  const Input& in = cam.engine().input();
+  return {static_cast<float>(in.screenWidth() > 0 ? in.screenWidth() : 1),
+          static_cast<float>(in.screenHeight() > 0 ? in.screenHeight() : 1)};
+}
+
+// Half extents of the view at one world unit in front of a perspective camera.
+float TanHalfFov(const Camera& cam) { return std::tan(cam.fieldOfView * 0.5f * kDegToRad); }
+
+}  // namespace
+
+float Camera::aspect() const {
+  const Vec2 s = ScreenSize(*this);
+  return s.x / s.y;
+}
+
+Ray Camera::ScreenPointToRay(Vec2 pixel) const {
+  const Frame f = CameraFrame(transform());
+  const Vec2 ndc = pixel / ScreenSize(*this) * 2.f - 1.f;
+  Ray ray;
+  if (orthographic) {
+    const float halfH = orthographicSize;
+    const float halfW = halfH * aspect();
+    ray.origin = f.position + f.right * (ndc.x * halfW) + f.up * (ndc.y * halfH) + f.forward * nearClipPlane;
+    ray.direction = f.forward;
+  } else {
+    const float th = TanHalfFov(*this);
+    const Vec3 dir = f.forward + f.right * (ndc.x * th * aspect()) + f.up * (ndc.y * th);
+    ray.origin = f.position + dir * nearClipPlane;
+    ray.direction = glm::normalize(dir);
+  }
+  return ray;
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 pixelAndDepth) const {
+  const Frame f = CameraFrame(transform());
+  const Vec2 ndc = Vec2(pixelAndDepth) / ScreenSize(*this) * 2.f - 1.f;
+  const float depth = pixelAndDepth.z;
+  if (orthographic) {
+    const float halfH = orthographicSize;
+    const float halfW = halfH * aspect();
+    return f.position + f.right * (ndc.x * halfW) + f.up * (ndc.y * halfH) + f.forward * depth;
+  }
+  const float th = TanHalfFov(*this);
+  return f.position + (f.forward + f.right * (ndc.x * th * aspect()) + f.up * (ndc.y * th)) * depth;
+}
+
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+  const Frame f = CameraFrame(transform());
+  const Vec3 d = world - f.position;
+  const float depth = glm::dot(d, f.forward);
+  float halfW, halfH;
+  if (orthographic) {
+    halfH = orthographicSize;
+    halfW = halfH * aspect();
+  } else {
+    // Points on the camera plane have no screen position; keep the division finite.
+    const float z = std::fabs(depth) > 1e-6f ? depth : 1e-6f;
+    halfH = TanHalfFov(*this) * z;
+    halfW = halfH * aspect();
+  }
+  const Vec2 ndc(glm::dot(d, f.right) / halfW, glm::dot(d, f.up) / halfH);
+  const Vec2 pixel = (ndc + 1.f) * 0.5f * ScreenSize(*this);
+  return {pixel.x, pixel.y, depth};
+}
+
+glm::mat4 Camera::ViewMatrix() const {
+  // The world is left-handed (camera looks along +z local); GL's eye space is
+  // right-handed and looks along -z. Rows right, up, -forward map the camera's
+  // axes onto GL's, so screen right stays the camera's right and nothing is
+  // mirrored. The flip reverses triangle winding: renderers cull accordingly.
+  const Frame f = CameraFrame(transform());
+  const Vec3 back = -f.forward;
+  glm::mat4 v(1.f);
+  v[0][0] = f.right.x;  v[1][0] = f.right.y;  v[2][0] = f.right.z;
+  v[0][1] = f.up.x;     v[1][1] = f.up.y;     v[2][1] = f.up.z;
+  v[0][2] = back.x;     v[1][2] = back.y;     v[2][2] = back.z;
+  v[3][0] = -glm::dot(f.right, f.position);
+  v[3][1] = -glm::dot(f.up, f.position);
+  v[3][2] = -glm::dot(back, f.position);
+  return v;
+}
+
+glm::mat4 Camera::ProjectionMatrix() const {
+  const float a = aspect();
+  if (orthographic) {
+    const float halfH = orthographicSize;
+    const float halfW = halfH * a;
+    return glm::ortho(-halfW, halfW, -halfH, halfH, nearClipPlane, farClipPlane);
+  }
+  return glm::perspective(fieldOfView * kDegToRad, a, nearClipPlane, farClipPlane);
+}
+
+}  // namespace eh

@@ -1,0 +1,306 @@
+#include "platform/ui.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+
+namespace eh {
+
+namespace {
+
+// What the ancestors of an element (itself included) say about it.
+struct Enclosure {
+  const Canvas* canvas = nullptr;  // nearest
+  bool canvasesEnabled = true;     // every enclosing canvas enabled
+  float alpha = 1.f;               // product of the enabled canvas groups' alphas
+  bool interactable = true;        // every enabled canvas group interactable
+  bool blocksRaycasts = true;      // every enabled canvas group blocks raycasts
+  bool underEnabledCanvas() const { return canvas != nullptr && canvasesEnabled; }
+};
+
+Enclosure Enclose(const Object& obj) {
+  Enclosure e;
+  for (const Transform* t = &obj.transform(); t; t = t->parent()) {
+    for (const auto& c : t->object().components()) {
+      if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
+        if (!e.canvas) e.canvas = canvas;
+        if (!canvas->enabled()) e.canvasesEnabled = false;
+      } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+        if (!group->enabled()) continue;
+        e.alpha *= group->alpha;
+        e.interactable = e.interactable && group->interactable;
+        e.blocksRaycasts = e.blocksRaycasts && group->blocksRaycasts;
+      }
+    }
+  }
+  return e;
+}
+
+bool HasCanvasAbove(const Object& obj) {
+  for (const Transform* t = obj.transform().parent(); t; t = t->parent()) {
+    if (t->object().GetComponent<Canvas>()) return true;
+  }
+  return false;
+}
+
+// A rect's layout box (unscaled, in the space its parent is laid out in) and
+// the map from that space to canvas units (per-axis scale, then offset), which
+// carries the scales of the rect and its ancestors.
+struct Placement {
+  Vec4 layout;
+  Vec2 scale{1.f};
+  Vec2 offset{0.f};
+};
+
+const Vec4 kReference(0.f, 0.f, kCanvasWidth, kCanvasHeight);
+
+Placement Place(const UIRect& r) {
+  const Object& obj = r.object();
+  if (obj.GetComponent<Canvas>() && !HasCanvasAbove(obj)) return {kReference};
+
+  Placement parent{kReference};
+  for (const Transform* t = obj.transform().parent(); t; t = t->parent()) {
+    if (const auto* pr = t->object().GetComponent<UIRect>()) {
+      parent = Place(*pr);
+      break;
+    }
+    if (t->object().GetComponent<Canvas>()) break;
+  }
+
+  const Vec2 pmin(parent.layout.x, parent.layout.y);
+  const Vec2 psize(parent.layout.z, parent.layout.w);
+  const Vec2 amin = pmin + r.anchorMin * psize;
+  const Vec2 amax = pmin + r.anchorMax * psize;
+  const Vec2 size = (amax - amin) + r.sizeDelta;
+  const Vec2 pivotPos = amin + (amax - amin) * r.pivot + r.anchoredPosition;
+  const Vec2 min = pivotPos - r.pivot * size;
+
+  // This rect's scale acts about its pivot, inside whatever its parents do:
+  // q -> parentMap(pivot + s (q - pivot)).
+  const Vec2 s(r.transform().localScale.x, r.transform().localScale.y);
+  Placement out;
+  out.layout = Vec4(min, size);
+  out.scale = parent.scale * s;
+  out.offset = parent.offset + parent.scale * pivotPos * (Vec2(1.f) - s);
+  return out;
+}
+
+// Canvas rect of a rect, with negative scales folded into a positive size.
+Vec4 RectOf(const UIRect& r) {
+  const Placement p = Place(r);
+  Vec2 a = p.offset + p.scale * Vec2(p.layout.x, p.layout.y);
+  Vec2 b = a + p.scale * Vec2(p.layout.z, p.layout.w);
+  const Vec2 lo = glm::min(a, b);
+  const Vec2 hi = glm::max(a, b);
+  return Vec4(lo, hi - lo);
+}
+
+}  // namespace
+
+CanvasMapping MapCanvas(int screenWidth, int screenHeight) {
+  const float w = static_cast<float>(std::max(screenWidth, 1));
+  const float h = static_cast<float>(std::max(screenHeight, 1));
+  CanvasMapping m;
+  m.scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
+  m.offset = Vec2((w - kCanvasWidth * m.scale) * 0.5f, (h - kCanvasHeight * m.scale) * 0.5f);
+  return m;
+}
+
+// ---- UIRect ----
+
+Vec4 UIRect::CanvasRect() const { return RectOf(*this); }
+
+Vec4 UIRect::ScreenRect(int screenWidth, int screenHeight) const {
+  return MapCanvas(screenWidth, screenHeight).RectToScreen(CanvasRect());
+}
+
+// ---- Graphic ----
+
+Color Graphic::EffectiveColor() const {
+  Color c = color;
+  c.a *= Enclose(object()).alpha;
+  return c;
+}
+
+bool Graphic::Visible() const {
+  if (!isActiveAndEnabled()) return false;
+  const Enclosure e = Enclose(object());
+  return e.underEnabledCanvas() && e.alpha > 0.f;
+}
+
+// ---- Button ----
+
+void Button::Click() {
+  // Handlers may destroy this button, edit onClick or load a scene: run copies.
+  const std::vector<std::function<void()>> handlers = onClick;
+  for (const auto& h : handlers) {
+    if (h) h();
+  }
+}
+
+bool Button::IsInteractable() const {
+  if (!interactable || !isActiveAndEnabled()) return false;
+  const Enclosure e = Enclose(object());
+  return e.interactable && e.underEnabledCanvas();
+}
+
+void Button::OnFrame() {
+  if (Graphic* g = targetGraphic.get()) g->color = IsInteractable() ? normalColor : disabledColor;
+}
+
+// ---- Slider ----
+
+void Slider::OnFrame() {
+  Image* fill = fillImage.get();
+  if (!fill) return;
+  const float range = maxValue - minValue;
+  fill->fillAmount = range != 0.f ? Clamp01((value - minValue) / range) : 0.f;
+}
+
+// ---- UISystem ----
+
+namespace {
+
+int SortingOrderOf(const Enclosure& e) { return e.canvas ? e.canvas->sortingOrder : 0; }
+
+// True when a graphic takes touches at a canvas point; gives its sorting order.
+bool GraphicTakes(const Graphic& g, Vec2 canvasPoint, int* sortingOrder) {
+  if (!g.raycastTarget || !g.isActiveAndEnabled()) return false;
+  const auto* rect = g.GetComponent<UIRect>();
+  if (!rect) return false;
+  const Enclosure e = Enclose(g.object());
+  if (!e.underEnabledCanvas() || e.alpha <= 0.f || !e.blocksRaycasts) return false;
+  if (!RectContains(rect->CanvasRect(), canvasPoint)) return false;
+  *sortingOrder = SortingOrderOf(e);
+  return true;
+}
+
+}  // namespace
+
+bool UISystem::IsScreenPointOverUI(Vec2 pixel) const {
+  const Input& in = engine_->input();
+  const Vec2 p = MapCanvas(in.screenWidth(), in.screenHeight()).ToCanvas(pixel);
+  for (const auto& o : engine_->scene().objects()) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components()) {
+      const auto* g = dynamic_cast<const Graphic*>(c.get());
+      int order = 0;
+      if (g && GraphicTakes(*g, p, &order)) return true;
+    }
+  }
+  return false;
+}
+
+bool UISystem::IsPointerOverUI(int fingerId) const {
+  for (const Touch& t : engine_->input().touches()) {
+    if (t.fingerId == fingerId) return IsScreenPointOverUI(t.position);
+  }
+  return false;
+}
+
+Button* UISystem::ButtonAt(Vec2 pixel) const {
+  const Input& in = engine_->input();
+  const Vec2 p = MapCanvas(in.screenWidth(), in.screenHeight()).ToCanvas(pixel);
+  Component* top = nullptr;
+  int topOrder = 0;
+  // Scene order is back to front, so on equal sorting orders a later hit wins.
+  for (const auto& o : engine_->scene().objects()) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components()) {
+      int order = 0;
+      bool hit = false;
+      if (auto* b = dynamic_cast<Button*>(c.get())) {
+        const auto* rect = b->GetComponent<UIRect>();
+        if (rect && b->enabled()) {
+          const Enclosure e = Enclose(*o);
+          hit = e.underEnabledCanvas() && e.blocksRaycasts && RectContains(rect->CanvasRect(), p);
+          order = SortingOrderOf(e);
+        }
+      } else if (auto* g = dynamic_cast<Graphic*>(c.get())) {
+        hit = GraphicTakes(*g, p, &order);
+      }
+      if (hit && (!top || order >= topOrder)) {
+        top = c.get();
+        topOrder = order;
+      }
+    }
+  }
+  if (!top) return nullptr;
+  Button* b = dynamic_cast<Button*>(top);
+  if (!b) b = top->object().GetComponentInParent<Button>();
+  return b && b->IsInteractable() ? b : nullptr;
+}
+
+void UISystem::CollectGraphics(std::vector<Graphic*>& out) const {
+  out.clear();
+  rankScratch_.clear();
+  int sequence = 0;
+  for (const auto& o : engine_->scene().objects()) {
+    if (o->destroyed() || !o->activeInHierarchy()) continue;
+    for (const auto& c : o->components()) {
+      auto* g = dynamic_cast<Graphic*>(c.get());
+      if (!g || !g->enabled()) continue;
+      const Enclosure e = Enclose(*o);
+      if (!e.underEnabledCanvas() || e.alpha <= 0.f) continue;
+      rankScratch_.push_back({SortingOrderOf(e), sequence++, g});
+    }
+  }
+  std::sort(rankScratch_.begin(), rankScratch_.end(), [](const Ranked& a, const Ranked& b) {
+    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
+  });
+  for (const Ranked& r : rankScratch_) out.push_back(r.graphic);
+}
+
+void UISystem::ProcessInput() {
+  const std::vector<Touch>& touches = engine_->input().touches();
+  if (touches.empty()) {
+    presses_.clear();
+    return;
+  }
+  // Click handlers may change the input or the scene: work on a copy.
+  touchScratch_.assign(touches.begin(), touches.end());
+
+  auto findPress = [this](int finger) {
+    for (size_t i = 0; i < presses_.size(); ++i) {
+      if (presses_[i].fingerId == finger) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  auto dropPress = [this](int index) {
+    presses_.erase(presses_.begin() + index);
+  };
+
+  for (const Touch& t : touchScratch_) {
+    const int index = findPress(t.fingerId);
+    switch (t.phase) {
+      case TouchPhase::Began:
+        if (index >= 0) dropPress(index);
+        if (Button* b = ButtonAt(t.position)) presses_.push_back({t.fingerId, Handle<Button>(b)});
+        break;
+      case TouchPhase::Ended:
+        if (index >= 0) {
+          Handle<Button> pressed = presses_[static_cast<size_t>(index)].button;
+          dropPress(index);
+          Button* b = ButtonAt(t.position);
+          if (b && pressed == b) b->Click();
+        }
+        break;
+      case TouchPhase::Canceled:
+        if (index >= 0) dropPress(index);
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        break;
+    }
+  }
+
+  // Forget fingers that left without an Ended phase.
+  for (size_t i = presses_.size(); i-- > 0;) {
+    bool present = false;
+    for (const Touch& t : touchScratch_) present = present || t.fingerId == presses_[i].fingerId;
+    if (!present) presses_.erase(presses_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+}  // namespace eh

@@ -1,0 +1,378 @@
+#include "platform/ui.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/engine.h"
+
+namespace eh {
+namespace {
+
+void ExpectRect(const Vec4& got, const Vec4& want, float eps = 1e-3f) {
+  EXPECT_NEAR(got.x, want.x, eps);
+  EXPECT_NEAR(got.y, want.y, eps);
+  EXPECT_NEAR(got.z, want.z, eps);
+  EXPECT_NEAR(got.w, want.w, eps);
+}
+
+TEST(CanvasMappingTest, ScalesUniformlyAndLetterboxes) {
+  struct Case {
+    int w, h;
+    float scale;
+    Vec2 offset;
+  };
+  const Case cases[] = {
+      {1080, 1920, 1.f, {0.f, 0.f}},
+      {540, 960, 0.5f, {0.f, 0.f}},
+      {1080, 1080, 0.5625f, {(1080.f - 607.5f) / 2.f, 0.f}},  // wide: bars left and right
+      {1080, 2400, 1.f, {0.f, 240.f}},                          // tall: bars above and below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    const CanvasMapping m = MapCanvas(c.w, c.h);
+    EXPECT_FLOAT_EQ(m.scale, c.scale);
+    EXPECT_NEAR(m.offset.x, c.offset.x, 1e-3f);
+    EXPECT_NEAR(m.offset.y, c.offset.y, 1e-3f);
+    const Vec2 centre = m.ToScreen(Vec2(540.f, 960.f));
+    EXPECT_NEAR(centre.x, c.w / 2.f, 1e-3f);
+    EXPECT_NEAR(centre.y, c.h / 2.f, 1e-3f);
+    const Vec2 back = m.ToCanvas(Vec2(123.f, 456.f));
+    EXPECT_NEAR(m.ToScreen(back).x, 123.f, 1e-3f);
+    EXPECT_NEAR(m.ToScreen(back).y, 456.f, 1e-3f);
+  }
+}
+
+class UITest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.RegisterScene("t", [](Scene&) {});
+    engine.LoadScene("t");
+    engine.input().SetScreenSize(540, 960);  // canvas scale 0.5
+    canvas = MakeCanvas("Canvas", 0);
+  }
+
+  Canvas* MakeCanvas(const char* name, int sortingOrder) {
+    Object* o = engine.scene().CreateObject(name);
+    o->AddComponent<UIRect>();
+    auto* c = o->AddComponent<Canvas>();
+    c->sortingOrder = sortingOrder;
+    return c;
+  }
+  // A centred rect of `size` at canvas position `centre` under a full-canvas parent.
+  UIRect* MakeRect(const char* name, Object* parent, Vec2 centre, Vec2 size) {
+    Object* o = engine.scene().CreateObject(name, &parent->transform());
+    auto* r = o->AddComponent<UIRect>();
+    r->anchorMin = r->anchorMax = Vec2(0.f);
+    r->anchoredPosition = centre;
+    r->sizeDelta = size;
+    return r;
+  }
+  Button* MakeButton(const char* name, Object* parent, Vec2 centre, Vec2 size, int* clicks) {
+    UIRect* r = MakeRect(name, parent, centre, size);
+    auto* img = r->object().AddComponent<Image>();
+    auto* b = r->object().AddComponent<Button>();
+    b->targetGraphic = img;
+    b->onClick.push_back([clicks] { ++*clicks; });
+    return b;
+  }
+  // Canvas point to screen pixel at the fixture's 0.5 scale.
+  static Vec2 Px(Vec2 canvasPoint) { return canvasPoint * 0.5f; }
+  void Tap(Vec2 begin, Vec2 end, int finger = 0) {
+    engine.input().SetTouches({Touch{finger, Px(begin), Vec2(0.f), TouchPhase::Began}});
+    engine.Frame(1.0 / 60);
+    engine.input().SetTouches({Touch{finger, Px(end), Vec2(0.f), TouchPhase::Moved}});
+    engine.Frame(1.0 / 60);
+    engine.input().SetTouches({Touch{finger, Px(end), Vec2(0.f), TouchPhase::Ended}});
+    engine.Frame(1.0 / 60);
+    engine.input().SetTouches({});
+    engine.Frame(1.0 / 60);
+  }
+  Object& root() { return canvas->object(); }
+
+  Engine engine{Services{}};
+  Canvas* canvas = nullptr;
+};
+
+TEST_F(UITest, CanvasRectFollowsAnchorsPivotAndParent) {
+  struct Case {
+    const char* what;
+    int parent;  // index of an earlier case, or -1 for the canvas
+    Vec2 anchorMin, anchorMax, pivot, position, size;
+    Vec4 expected;
+  };
+  const Case cases[] = {
+      {"centred", -1, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {100, -50}, {200, 100}, {540, 860, 200, 100}},
+      {"stretched with insets", -1, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40}, {20, 20, 1040, 1880}},
+      {"bottom-left corner", -1, {0, 0}, {0, 0}, {0, 0}, {10, 20}, {300, 100}, {10, 20, 300, 100}},
+      {"top-right corner", -1, {1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {970, 1860, 100, 50}},
+      {"top strip", -1, {0, 1}, {1, 1}, {0.5f, 1}, {0, -100}, {-100, 200}, {50, 1620, 980, 200}},
+      {"in the centred rect", 0, {1, 0}, {1, 0}, {0, 0}, {5, 5}, {10, 10}, {745, 865, 10, 10}},
+      {"half of the strip", 4, {0.5f, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {540, 1620, 490, 200}},
+  };
+  std::vector<UIRect*> made;
+  for (const Case& c : cases) {
+    Object* parent = c.parent < 0 ? &root() : &made[static_cast<size_t>(c.parent)]->object();
+    Object* o = engine.scene().CreateObject(c.what, &parent->transform());
+    auto* r = o->AddComponent<UIRect>();
+    r->anchorMin = c.anchorMin;
+    r->anchorMax = c.anchorMax;
+    r->pivot = c.pivot;
+    r->anchoredPosition = c.position;
+    r->sizeDelta = c.size;
+    made.push_back(r);
+  }
+  for (size_t i = 0; i < made.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    ExpectRect(made[i]->CanvasRect(), cases[i].expected);
+    ExpectRect(made[i]->ScreenRect(540, 960), cases[i].expected * 0.5f);
+  }
+  // The root canvas is the whole reference canvas, whatever its own fields say.
+  root().GetComponent<UIRect>()->sizeDelta = Vec2(5.f);
+  ExpectRect(root().GetComponent<UIRect>()->CanvasRect(), {0, 0, 1080, 1920});
+  ExpectRect(made[0]->CanvasRect(), cases[0].expected);
+  // A plain transform between a rect and its canvas is skipped.
+  Object* group = engine.scene().CreateObject("plain", &root().transform());
+  UIRect* inner = MakeRect("inner", group, {100, 100}, {20, 20});
+  ExpectRect(inner->CanvasRect(), {90, 90, 20, 20});
+  // Letterboxed screen: pixels carry the bars' offset.
+  ExpectRect(inner->ScreenRect(1080, 1080), {236.25f + 90 * 0.5625f, 90 * 0.5625f, 20 * 0.5625f, 20 * 0.5625f});
+}
+
+TEST_F(UITest, ScaleActsAboutPivotsThroughTheTree) {
+  UIRect* panel = MakeRect("panel", &root(), {540, 960}, {400, 200});
+  UIRect* child = MakeRect("child", &panel->object(), {100, 50}, {20, 20});  // panel's lower-left area
+  ExpectRect(child->CanvasRect(), {340 + 90, 860 + 40, 20, 20});
+  panel->transform().localScale = Vec3(2.f, 0.5f, 1.f);
+  ExpectRect(panel->CanvasRect(), {140, 910, 800, 100});
+  // Child offsets and sizes scale with the panel too.
+  ExpectRect(child->CanvasRect(), {140 + 180, 910 + 20, 40, 10});
+  child->transform().localScale = Vec3(-1.f, 1.f, 1.f);  // mirrored: same box
+  ExpectRect(child->CanvasRect(), {140 + 180, 910 + 20, 40, 10});
+}
+
+TEST_F(UITest, VisibilityAndEffectiveColourFollowCanvasAndGroups) {
+  auto* outer = root().AddComponent<CanvasGroup>();
+  outer->alpha = 0.5f;
+  UIRect* panel = MakeRect("panel", &root(), {540, 960}, {400, 400});
+  auto* inner = panel->object().AddComponent<CanvasGroup>();
+  inner->alpha = 0.5f;
+  UIRect* r = MakeRect("image", &panel->object(), {100, 100}, {50, 50});
+  auto* img = r->object().AddComponent<Image>();
+  img->color = Color(1.f, 0.f, 0.f, 0.8f);
+
+  EXPECT_TRUE(img->Visible());
+  EXPECT_FLOAT_EQ(img->EffectiveColor().a, 0.2f);
+  EXPECT_FLOAT_EQ(img->EffectiveColor().r, 1.f);
+  inner->SetEnabled(false);  // a disabled group has no say
+  EXPECT_FLOAT_EQ(img->EffectiveColor().a, 0.4f);
+  inner->SetEnabled(true);
+
+  inner->alpha = 0.f;
+  EXPECT_FALSE(img->Visible());
+  inner->alpha = 1.f;
+  canvas->SetEnabled(false);
+  EXPECT_FALSE(img->Visible());
+  canvas->SetEnabled(true);
+  img->SetEnabled(false);
+  EXPECT_FALSE(img->Visible());
+  img->SetEnabled(true);
+  panel->object().SetActive(false);
+  EXPECT_FALSE(img->Visible());
+  panel->object().SetActive(true);
+  EXPECT_TRUE(img->Visible());
+
+  Object* loose = engine.scene().CreateObject("no canvas");
+  EXPECT_FALSE(loose->AddComponent<Image>()->Visible());
+}
+
+TEST_F(UITest, ButtonInteractability) {
+  int clicks = 0;
+  UIRect* panel = MakeRect("panel", &root(), {540, 960}, {400, 400});
+  auto* group = panel->object().AddComponent<CanvasGroup>();
+  Button* b = MakeButton("buy", &panel->object(), {100, 100}, {50, 50}, &clicks);
+  struct Case {
+    const char* what;
+    std::function<void(bool)> set;  // set(true) breaks it, set(false) restores
+  };
+  const Case cases[] = {
+      {"not interactable", [&](bool on) { b->interactable = !on; }},
+      {"button disabled", [&](bool on) { b->SetEnabled(!on); }},
+      {"object inactive", [&](bool on) { b->object().SetActive(!on); }},
+      {"group not interactable", [&](bool on) { group->interactable = !on; }},
+      {"canvas disabled", [&](bool on) { canvas->SetEnabled(!on); }},
+      {"outside any canvas", [&](bool on) { b->transform().SetParent(on ? nullptr : &panel->transform()); }},
+  };
+  EXPECT_TRUE(b->IsInteractable());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.set(true);
+    EXPECT_FALSE(b->IsInteractable());
+    engine.Frame(1.0 / 60);
+    c.set(false);
+    EXPECT_TRUE(b->IsInteractable());
+  }
+  group->blocksRaycasts = false;  // only hides it from touches
+  EXPECT_TRUE(b->IsInteractable());
+}
+
+TEST_F(UITest, ButtonTintAndSliderFill) {
+  int clicks = 0;
+  Button* b = MakeButton("buy", &root(), {100, 100}, {50, 50}, &clicks);
+  b->normalColor = Color(0.9f, 0.8f, 0.7f, 1.f);
+  b->disabledColor = Color(0.3f, 0.3f, 0.3f, 0.5f);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(b->targetGraphic->color, b->normalColor);
+  b->interactable = false;
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(b->targetGraphic->color, b->disabledColor);
+
+  UIRect* bar = MakeRect("bar", &root(), {540, 100}, {500, 40});
+  auto* fill = bar->object().AddComponent<Image>();
+  auto* slider = bar->object().AddComponent<Slider>();
+  slider->fillImage = fill;
+  struct Case {
+    float min, max, value, fill;
+  };
+  const Case cases[] = {{0, 1, 0.25f, 0.25f}, {10, 20, 15, 0.5f}, {0, 5, 9, 1.f}, {0, 5, -1, 0.f}, {3, 3, 3, 0.f}};
+  for (const Case& c : cases) {
+    slider->minValue = c.min;
+    slider->maxValue = c.max;
+    slider->value = c.value;
+    engine.Frame(1.0 / 60);
+    EXPECT_FLOAT_EQ(fill->fillAmount, c.fill) << c.min << ".." << c.max << " at " << c.value;
+  }
+}
+
+TEST_F(UITest, TapClicksOnlyWhenItBeginsAndEndsOnTheSameButton) {
+  int clicksA = 0, clicksB = 0;
+  MakeButton("a", &root(), {200, 200}, {100, 100}, &clicksA);
+  Button* b = MakeButton("b", &root(), {600, 200}, {100, 100}, &clicksB);
+
+  Tap({200, 200}, {210, 190});
+  EXPECT_EQ(clicksA, 1);
+  Tap({200, 200}, {600, 200});  // slid onto another button
+  Tap({600, 200}, {900, 900});  // slid off
+  Tap({900, 900}, {600, 200});  // began elsewhere
+  EXPECT_EQ(clicksA, 1);
+  EXPECT_EQ(clicksB, 0);
+
+  b->interactable = false;
+  Tap({600, 200}, {600, 200});
+  EXPECT_EQ(clicksB, 0);
+  b->interactable = true;
+
+  // A cancelled touch clicks nothing.
+  engine.input().SetTouches({Touch{0, Px({600, 200}), Vec2(0.f), TouchPhase::Began}});
+  engine.Frame(1.0 / 60);
+  engine.input().SetTouches({Touch{0, Px({600, 200}), Vec2(0.f), TouchPhase::Canceled}});
+  engine.Frame(1.0 / 60);
+  engine.input().SetTouches({Touch{0, Px({600, 200}), Vec2(0.f), TouchPhase::Ended}});
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(clicksB, 0);
+
+  // Two fingers on two buttons at once.
+  engine.input().SetTouches({Touch{0, Px({200, 200}), Vec2(0.f), TouchPhase::Began},
+                             Touch{1, Px({600, 200}), Vec2(0.f), TouchPhase::Began}});
+  engine.Frame(1.0 / 60);
+  engine.input().SetTouches({Touch{0, Px({200, 200}), Vec2(0.f), TouchPhase::Ended},
+                             Touch{1, Px({600, 200}), Vec2(0.f), TouchPhase::Ended}});
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(clicksA, 2);
+  EXPECT_EQ(clicksB, 1);
+}
+
+TEST_F(UITest, ClickHandlersMayDestroyTheButtonAndEditHandlers) {
+  int clicks = 0, later = 0;
+  Button* b = MakeButton("close", &root(), {300, 300}, {100, 100}, &clicks);
+  Handle<Button> handle(b);
+  b->onClick.insert(b->onClick.begin(), [this, b] {
+    b->onClick.clear();
+    engine.scene().Destroy(&b->object());
+  });
+  b->onClick.push_back([&later] { ++later; });
+  Tap({300, 300}, {300, 300});
+  EXPECT_EQ(clicks, 1);  // every handler of the click still ran
+  EXPECT_EQ(later, 1);
+  EXPECT_EQ(handle, nullptr);
+  Tap({300, 300}, {300, 300});  // nothing left there
+}
+
+TEST_F(UITest, TopmostElementTakesTheTap) {
+  int under = 0, over = 0, high = 0;
+  Button* lower = MakeButton("lower", &root(), {300, 300}, {200, 200}, &under);
+  MakeButton("upper", &root(), {350, 300}, {200, 200}, &over);  // later in the scene: on top
+  EXPECT_EQ(engine.ui().ButtonAt(Px({230, 300})), lower);
+  EXPECT_EQ(engine.ui().ButtonAt(Px({330, 300}))->object().name, "upper");
+
+  // A canvas sorted higher wins over one that comes later in the scene.
+  Canvas* top = MakeCanvas("Top", 5);
+  Canvas* bottom = MakeCanvas("Bottom", -1);
+  MakeButton("high", &top->object(), {800, 800}, {100, 100}, &high);
+  MakeButton("low", &bottom->object(), {800, 800}, {100, 100}, &under);
+  EXPECT_EQ(engine.ui().ButtonAt(Px({800, 800}))->object().name, "high");
+
+  // A graphic inside a button stands for it; a plain panel on top blocks it.
+  UIRect* icon = MakeRect("icon", &lower->object(), {0, 0}, {30, 30});
+  icon->object().AddComponent<Image>();
+  EXPECT_EQ(engine.ui().ButtonAt(Px({200, 200})), lower);
+  UIRect* panel = MakeRect("panel", &root(), {250, 250}, {60, 60});
+  auto* panelImage = panel->object().AddComponent<Image>();
+  EXPECT_EQ(engine.ui().ButtonAt(Px({240, 250})), nullptr);
+  panelImage->raycastTarget = false;
+  EXPECT_EQ(engine.ui().ButtonAt(Px({240, 250})), lower);
+  // A group that lets touches through hides its buttons from taps.
+  auto* pass = panel->object().AddComponent<CanvasGroup>();
+  panelImage->raycastTarget = true;
+  pass->blocksRaycasts = false;
+  EXPECT_EQ(engine.ui().ButtonAt(Px({240, 250})), lower);
+  // A disabled button on top stops the tap too.
+  Button* cover = MakeButton("cover", &root(), {240, 250}, {20, 20}, &over);
+  cover->interactable = false;
+  EXPECT_EQ(engine.ui().ButtonAt(Px({240, 250})), nullptr);
+  EXPECT_EQ(engine.ui().ButtonAt(Px({1000, 100})), nullptr);
+}
+
+TEST_F(UITest, PointerOverUIOnlyForBlockingRaycastTargets) {
+  UIRect* r = MakeRect("image", &root(), {200, 200}, {100, 100});
+  auto* img = r->object().AddComponent<Image>();
+  UIRect* t = MakeRect("label", &root(), {600, 600}, {100, 100});
+  t->object().AddComponent<Text>();  // labels take no touches by default
+  auto& ui = engine.ui();
+
+  EXPECT_TRUE(ui.IsScreenPointOverUI(Px({200, 200})));
+  EXPECT_FALSE(ui.IsScreenPointOverUI(Px({600, 600})));
+  EXPECT_FALSE(ui.IsScreenPointOverUI(Px({300, 300})));
+
+  engine.input().SetTouches({Touch{3, Px({220, 180}), Vec2(0.f), TouchPhase::Moved},
+                             Touch{4, Px({700, 700}), Vec2(0.f), TouchPhase::Moved}});
+  EXPECT_TRUE(ui.IsPointerOverUI(3));
+  EXPECT_FALSE(ui.IsPointerOverUI(4));
+  EXPECT_FALSE(ui.IsPointerOverUI(0));  // no such finger
+
+  auto* group = root().AddComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  EXPECT_FALSE(ui.IsPointerOverUI(3));
+  group->blocksRaycasts = true;
+  group->alpha = 0.f;
+  EXPECT_FALSE(ui.IsPointerOverUI(3));
+  group->alpha = 1.f;
+  img->raycastTarget = false;
+  EXPECT_FALSE(ui.IsPointerOverUI(3));
+}
+
+TEST_F(UITest, GraphicsComeInDrawingOrder) {
+  Canvas* front = MakeCanvas("Front", 3);
+  UIRect* a = MakeRect("a", &root(), {100, 100}, {10, 10});
+  UIRect* b = MakeRect("b", &front->object(), {100, 100}, {10, 10});
+  UIRect* c = MakeRect("c", &root(), {100, 100}, {10, 10});
+  UIRect* hidden = MakeRect("hidden", &root(), {100, 100}, {10, 10});
+  auto* ia = a->object().AddComponent<Image>();
+  auto* ib = b->object().AddComponent<Image>();
+  auto* ic = c->object().AddComponent<Text>();
+  hidden->object().AddComponent<Image>()->SetEnabled(false);
+  std::vector<Graphic*> out{ia};
+  engine.ui().CollectGraphics(out);
+  EXPECT_EQ(out, (std::vector<Graphic*>{ia, ic, ib}));
+}
+
+}  // namespace
+}  // namespace eh
