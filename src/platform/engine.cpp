@@ -580,9 +580,7 @@ void Engine::DoLoadScene(const std::string& name) {
     Object* o = scene_->objects_[i].get();
     if (!o->transform_.parent()) roots.push_back(o);
   }
-  for (Object* r : roots) {
-    if (!r->destroyed_) scene_->RunCreation(*r);
-  }
+  scene_->RunCreation(roots.data(), roots.size());
   // Objects created during the creation callbacks were not building; clear any stragglers.
   for (auto& o : scene_->objects_) o->building_ = false;
 

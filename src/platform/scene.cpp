@@ -337,32 +337,48 @@ Object* Scene::Instantiate(const ObjectTemplate& tmpl, const Vec3& position, con
 }
 
 void Scene::RunCreation(Object& root) {
+  Object* roots[] = {&root};
+  RunCreation(roots, 1);
+}
+
+void Scene::RunCreation(Object* const* roots, size_t count) {
   Engine::DeferScope defer(*engine_);
-  // Clear the building marks first so that callbacks see a finished tree.
+  // Clear the building marks first so that callbacks see finished trees.
   std::vector<Object*> tree;
-  std::vector<Object*> stack{&root};
-  while (!stack.empty()) {
-    Object* o = stack.back();
-    stack.pop_back();
-    o->building_ = false;
-    tree.push_back(o);
-    auto& ch = o->transform_.children();
-    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->object());
+  for (size_t r = 0; r < count; ++r) {
+    std::vector<Object*> stack{roots[r]};
+    while (!stack.empty()) {
+      Object* o = stack.back();
+      stack.pop_back();
+      o->building_ = false;
+      tree.push_back(o);
+      auto& ch = o->transform_.children();
+      for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->object());
+    }
   }
-  Handle<Object> rootHandle(&root);
+  // Creation follows the components' execution order, then their order in the trees.
+  std::vector<Handle<Component>> comps;
+  std::vector<int> orders;
   for (Object* o : tree) {
-    if (!rootHandle) return;
     if (o->destroyed_ || !o->activeInHierarchy()) continue;
-    for (size_t i = 0; i < o->components_.size(); ++i) {
-      Component* c = o->components_[i].get();
-      if (c->destroyed_ || c->created_) continue;
-      c->created_ = true;
-      c->OnCreate();
-      if (o->destroyed_) break;
-      if (c->enabled_ && !c->enabledNotified_ && !c->destroyed_) {
-        c->enabledNotified_ = true;
-        c->OnEnable();
-      }
+    for (auto& c : o->components_) {
+      if (!c->destroyed_ && !c->created_) comps.emplace_back(c.get());
+    }
+  }
+  std::stable_sort(comps.begin(), comps.end(), [](const Handle<Component>& a, const Handle<Component>& b) {
+    return a->order_ < b->order_;
+  });
+  for (auto& h : comps) {
+    Component* c = h.get();
+    if (!c || c->destroyed_ || c->created_) continue;
+    Object* o = c->object_;
+    if (o->destroyed_ || !o->activeInHierarchy()) continue;
+    c->created_ = true;
+    c->OnCreate();
+    if (h && !c->destroyed_ && !o->destroyed_ && c->enabled_ && !c->enabledNotified_ &&
+        o->activeInHierarchy()) {
+      c->enabledNotified_ = true;
+      c->OnEnable();
     }
   }
 }

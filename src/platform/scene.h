@@ -292,6 +292,7 @@ class Scene {
   friend class Engine;
   friend class Object;
   void RunCreation(Object& root);
+  void RunCreation(Object* const* roots, size_t count);
   void AdoptObject(std::unique_ptr<Object> obj);
 
   Engine* engine_;

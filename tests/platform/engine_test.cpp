@@ -77,6 +77,18 @@ TEST_F(EngineTest, ExecutionOrderDecidesFirstFrameAndFrameOrder) {
                                               "early:frame", "mid:frame", "late:frame"}));
 }
 
+TEST_F(EngineTest, SceneLoadCreatesInExecutionOrder) {
+  engine.SetExecutionOrder<Early>(-10);
+  engine.SetExecutionOrder<Late>(10);
+  Load([](Scene& s) {
+    s.CreateObject("late")->AddComponent<Late>()->label = "late";
+    s.CreateObject("early")->AddComponent<Early>()->label = "early";
+  });
+  EXPECT_EQ(Take(), (std::vector<std::string>{"early:create", "early:enable", "late:create",
+                                              "late:enable", "late:loaded test",
+                                              "early:loaded test"}));
+}
+
 TEST_F(EngineTest, FieldsSetInABuilderAreSeenByOnCreate) {
   struct Reads : Component {
     int value = 0;
