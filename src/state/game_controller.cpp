@@ -1,0 +1,229 @@
+#include "state/game_controller.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "bigbang/big_bang_controller.h"
+#include "blackhole/player_controller.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "stages/object_spawn_manager.h"
+#include "state/data_controller.h"
+#include "ui/options.h"
+#include "ui/powerup_button.h"
+#include "ui/tutorial_controller.h"
+#include "ui/ui_controller.h"
+
+namespace eh {
+
+namespace {
+
+// Element i of a scene table, or `fallback` when the table is too short.
+int ValueAt(const std::vector<int>& v, size_t i, int fallback = 0) {
+  return i < v.size() ? v[i] : fallback;
+}
+
+void EnsureSize(std::vector<int>& v, size_t n) {
+  if (v.size() < n) v.resize(n, 0);
+}
+
+std::string LevelKey(int index) { return "powerUpLevel_" + std::to_string(index); }
+
+// The first-frame discount on an upgrade that has never been bought.
+constexpr int kFirstPurchaseDiscount = 25;
+
+}  // namespace
+
+int GameController::PriceFactor(float factor, int level) {
+  const float power = std::pow(factor, static_cast<float>(level));
+  return FloatToInt32(power);
+}
+
+int GameController::PriceAt(int index, int level) const {
+  const int base = ValueAt(defaultPowerUpMoneyValues, static_cast<size_t>(index));
+  return MulWrap32(base, PriceFactor(priceIncreaseFactor, level));
+}
+
+void GameController::OnCreate() {
+  if (instance && instance.get() != this) {
+    scene().Destroy(&object());
+    return;
+  }
+  instance = this;
+}
+
+void GameController::OnFirstFrame() {
+  PreferenceStore& store = prefs();
+  UIController* ui = uiController ? uiController.get() : UIController::instance.get();
+  TutorialController* tutorial =
+      tutorialController ? tutorialController.get() : TutorialController::instance.get();
+
+  prestigeLevel = store.GetInt("prestigeLevel", 1);
+
+  if (!store.HasKey("tutorialPhase")) {
+    if (DataController::instance) {
+      DataController::instance->SaveTutorialPhase(0);
+    } else {
+      store.SetInt("tutorialPhase", 0);
+    }
+    tutorialIsOn = true;
+    if (tutorial) tutorial->FirstTutorialFunction();
+  } else if (store.GetInt("tutorialPhase", 0) != 0) {
+    if (tutorial) tutorial->ResumeTutorialScreen();
+  }
+
+  const size_t upgrades = powerUpMoneyValues.size();
+  EnsureSize(powerUpLevel, upgrades);
+  for (size_t i = 0; i < upgrades; ++i) {
+    const int index = static_cast<int>(i);
+    // A new game is known by the missing size level; index 0's turn stores it,
+    // so the later upgrades read their (missing) levels as 0.
+    if (store.HasKey("powerUpLevel_0")) {
+      powerUpLevel[i] = store.GetInt(LevelKey(index), 0);
+      powerUpMoneyValues[i] = PriceAt(index, powerUpLevel[i]);
+      if (powerUpLevel[i] == 0) powerUpMoneyValues[i] -= kFirstPurchaseDiscount;
+      if (!ui) continue;
+      if (powerUpLevel[i] < ValueAt(maxPowerUpLevel, i)) {
+        ui->UpdatePowerUpTexts(index);
+      } else {
+        ui->MaxDesactivePowerUpBuyButton(index);
+      }
+    } else {
+      powerUpMoneyValues[i] = PriceAt(index, powerUpLevel[i]);
+      if (powerUpLevel[i] == 0) powerUpMoneyValues[i] -= kFirstPurchaseDiscount;
+      if (ui) ui->UpdatePowerUpTexts(index);
+      store.SetInt(LevelKey(index), 0);
+    }
+  }
+
+  if (store.HasKey("powerUpLevel_2")) {
+    bonusMultiplier = MulWrap32(store.GetInt("powerUpLevel_2", 0), 100);
+  }
+
+  EnsureSize(powerupProgressValues, 3);
+  powerupProgressValues[0] = store.GetInt("powerupProgressValues_0", 0);
+  powerupProgressValues[1] = store.GetInt("powerupProgressValues_1", 0);
+  powerupProgressValues[2] = store.GetInt("powerupProgressValues_2", 0);
+
+  if (ui) ui->UpdateProgressBars();
+  gameIsRunning = true;
+}
+
+void GameController::OnFrame() {
+  PlayerController* player = playerController ? playerController.get() : PlayerController::instance.get();
+  UIController* ui = uiController ? uiController.get() : UIController::instance.get();
+  if (!player || !ui) return;
+  const size_t upgrades = powerUpMoneyValues.size();
+  for (size_t i = 0; i < upgrades; ++i) {
+    if (ValueAt(powerUpLevel, i) >= ValueAt(maxPowerUpLevel, i)) continue;
+    if (player->playerPoints >= static_cast<int64_t>(powerUpMoneyValues[i])) {
+      ui->ActivePowerUpBuyButton(static_cast<int>(i));
+    } else {
+      ui->DesactivePowerUpBuyButton(static_cast<int>(i));
+    }
+  }
+}
+
+void GameController::DestroyObstacle(int points) {
+  PlayerController* player = playerController ? playerController.get() : PlayerController::instance.get();
+  if (player) player->UpdatePlayerPoints(static_cast<int64_t>(points));
+}
+
+void GameController::BuyPowerUp(int index) {
+  if (ObjectSpawnManager::instance && ObjectSpawnManager::instance->isOnBossFight) return;
+  if (index < 0 || static_cast<size_t>(index) >= powerUpMoneyValues.size()) return;
+  PlayerController* player = playerController ? playerController.get() : PlayerController::instance.get();
+  if (!player) return;
+  const size_t i = static_cast<size_t>(index);
+  const int price = powerUpMoneyValues[i];
+
+  log().Info("index:" + std::to_string(index));
+  log().Info("value:" + std::to_string(price));
+  log().Info("points:" + std::to_string(player->playerPoints));
+  if (player->playerPoints < static_cast<int64_t>(price)) {
+    log().Info("you dont have money for this power up");
+    return;
+  }
+  Options::Vibrate(engine(), 20);
+  log().Info("buy power up " + std::to_string(index));
+
+  player->UpdatePlayerPoints(-static_cast<int64_t>(price));
+  EnsureSize(powerUpLevel, i + 1);
+  powerUpLevel[i] += 1;
+  powerUpMoneyValues[i] = PriceAt(index, powerUpLevel[i]);
+  prefs().SetInt(LevelKey(index), powerUpLevel[i]);
+  player->UpdatePlayerPowerUps(index);
+  IncreaseProgressValue(index);
+
+  UIController* ui = uiController ? uiController.get() : UIController::instance.get();
+  if (!ui) return;
+  if (powerUpLevel[i] == ValueAt(maxPowerUpLevel, i)) {
+    ui->MaxDesactivePowerUpBuyButton(index);
+  } else {
+    ui->UpdatePowerUpTexts(index);
+  }
+}
+
+void GameController::IncreaseProgressValue(int index) {
+  if (index < 0) return;
+  const size_t i = static_cast<size_t>(index);
+  EnsureSize(powerupProgressValues, std::max<size_t>(3, i + 1));
+  powerupProgressValues[i] += 1;
+
+  UIController* ui = UIController::instance ? UIController::instance.get() : uiController.get();
+  PowerupButton* button = nullptr;
+  if (ui && i < ui->powerupButtons.size()) button = ui->powerupButtons[i].get();
+  if (powerupProgressValues[i] < 5) {
+    if (button) button->UpdateProgressBar();
+  } else {
+    powerupProgressValues[i] = 0;
+    if (button) button->RunFillAnimation();
+  }
+  if (DataController::instance) DataController::instance->SaveProgressBarLevels();
+}
+
+void GameController::PauseFunction() {
+  UIController* ui = uiController ? uiController.get() : UIController::instance.get();
+  const bool wasPaused = paused;
+  paused = !paused;
+  if (!ui) return;
+  if (!wasPaused) {
+    ui->ShowPowerUpScreen();
+  } else {
+    ui->HidePowerUpScreen();
+  }
+}
+
+void GameController::ManipulateTutorial() {
+  TutorialController* tutorial =
+      tutorialController ? tutorialController.get() : TutorialController::instance.get();
+  tutorialIsOn = false;
+  if (tutorial) tutorial->ResumeTutorialScreen();
+  if (DataController* data = DataController::instance.get()) {
+    data->SaveTutorialPhase(data->GetTutorialPhase() + 1);
+  }
+}
+
+void GameController::SecondPhaseTutorial() {
+  TutorialController* tutorial =
+      tutorialController ? tutorialController.get() : TutorialController::instance.get();
+  tutorialIsOn = true;
+  if (tutorial) tutorial->SecondTutorialFunction();
+}
+
+void GameController::BigBang() { StartRoutine(BigBangRoutine()); }
+
+Routine GameController::BigBangRoutine() {
+  prestigeLevel += 1;
+  prefs().SetInt("prestigeLevel", prestigeLevel);
+  prefs().Save();
+  if (BigBangController* show = BigBangController::instance.get()) {
+    show->StartRoutine(show->BangRoutine());
+  }
+  co_await WaitSeconds{6.f};
+  engine().LoadScene("BigBangReload");
+}
+
+}  // namespace eh

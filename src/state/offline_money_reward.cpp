@@ -1,0 +1,95 @@
+#include "state/offline_money_reward.h"
+
+#include "blackhole/player_controller.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "state/game_controller.h"
+#include "state/offline_reward_screen.h"
+
+namespace eh {
+
+namespace {
+constexpr const char* kDateKey = "LastPlayedDate";
+constexpr const char* kNoDate = "today";
+}  // namespace
+
+int64_t OfflineMoneyReward::RewardFor(float maxReward, int minutes, int sizeLevel,
+                                      float priceIncreaseFactor) {
+  const int64_t multiplier =
+      sizeLevel <= 0 ? 1 : GameController::PriceFactor(priceIncreaseFactor, sizeLevel);
+  const float base = maxReward * static_cast<float>(minutes) / 1440.f;
+  return FloatToInt64(base) * multiplier;
+}
+
+void OfflineMoneyReward::OnCreate() {
+  const std::string date = prefs().GetString(kDateKey, kNoDate);
+  if (date != kNoDate) {
+    StartRoutine(CalculateOfflinePoints(date));
+  } else {
+    log().Info("No rewards for this player today");
+  }
+}
+
+void OfflineMoneyReward::OnPause(bool paused) {
+  if (paused) {
+    if (prefs().HasKey(kDateKey)) StartRoutine(CalculateOfflinePoints(prefs().GetString(kDateKey, kNoDate)));
+    return;
+  }
+  StoreNow();
+  prefs().Save();
+  log().Info("Paused");
+}
+
+void OfflineMoneyReward::OnQuit() {
+  StoreNow();
+  prefs().Save();
+  log().Info("Quit");
+}
+
+void OfflineMoneyReward::StoreNow() {
+  prefs().SetString(kDateKey, FormatDateTime(engine().clock().Now(), kDatePattern));
+}
+
+Routine OfflineMoneyReward::CalculateOfflinePoints(std::string date) {
+  co_await NextFrame{};
+
+  // Now goes through the stored form too, so that both ends drop their seconds.
+  LocalDateTime now;
+  LocalDateTime then;
+  const std::string nowText = FormatDateTime(engine().clock().Now(), kDatePattern);
+  if (!ParseDateTimeExact(nowText, kDatePattern, &now)) co_return;
+  if (!ParseDateTimeExact(date, kDatePattern, &then)) {
+    log().Warning("LastPlayedDate \"" + date + "\" is not a date; no offline reward");
+    co_return;
+  }
+
+  const double seconds = static_cast<double>(ToUnixSeconds(now) - ToUnixSeconds(then));
+  int minutes = FloatToInt32(seconds / 60.0);
+  minutes = ClampInt(minutes, 0, kMaxMinutes);
+
+  int sizeLevel = 0;
+  float factor = 1.8f;
+  if (GameController* game = GameController::instance.get()) {
+    if (!game->powerUpLevel.empty()) sizeLevel = game->powerUpLevel[0];
+    factor = game->priceIncreaseFactor;
+  }
+  const int64_t reward = RewardFor(defaultMaxOfflineReward, minutes, sizeLevel, factor);
+
+  log().Info("rewarding player with " + std::to_string(reward) + " coins for spending " +
+             std::to_string(minutes) + " hours away");
+  if (PlayerController* player = PlayerController::instance.get()) player->UpdatePlayerPoints(reward);
+  StoreNow();
+  prefs().Save();
+
+  if (OfflineRewardScreen* screen = OfflineRewardScreen::instance.get()) {
+    if (reward >= 1) {
+      screen->ShowOfflineReward(reward);
+    } else if (reward == 0 && minutes > 0) {
+      screen->ShowOfflineReward(1);
+    }
+  }
+}
+
+}  // namespace eh

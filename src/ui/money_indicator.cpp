@@ -1,0 +1,27 @@
+#include "ui/money_indicator.h"
+
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/time.h"
+#include "ui/text_formatter.h"
+
+namespace eh {
+
+void MoneyIndicator::OnCreate() {
+  initialScale = Vec2(transform().localScale.x, transform().localScale.y);
+  if (instance && instance.get() != this) {
+    scene().Destroy(&object());
+    return;
+  }
+  instance = this;
+  TextFormatter::SetDecimalSeparator(engine().device().decimalSeparator);
+}
+
+void MoneyIndicator::OnFrame() {
+  const float t = Clamp01(lerpTime);
+  const Vec2 scale = initialScale + (initialScale * scaleJumpModifier - initialScale) * t;
+  transform().localScale = Vec3(scale, 0.f);
+  lerpTime = Clamp01(lerpTime - time().deltaTime() * normalizationSpeed);
+}
+
+}  // namespace eh
