@@ -1,0 +1,317 @@
+#include "sim/dump.h"
+
+#include <cmath>
+#include <map>
+#include <string>
+
+#include "blackhole/player_controller.h"
+#include "obstacles/obstacle.h"
+#include "obstacles/obstacle_parts.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/ui.h"
+#include "stages/alien.h"
+#include "stages/boss.h"
+#include "stages/object_spawn_manager.h"
+#include "state/game_controller.h"
+#include "state/offline_reward_screen.h"
+#include "ui/options.h"
+#include "ui/tutorial_controller.h"
+#include "ui/ui_coin.h"
+
+namespace eh::sim {
+
+namespace {
+
+// v rounded to 1 / perUnit (perUnit = 100: two decimals), printed in its short form.
+double Round(double v, double perUnit) {
+  if (!std::isfinite(v)) return 0.0;
+  const double r = std::round(v * perUnit) / perUnit;
+  return r == 0.0 ? 0.0 : r;  // no "-0"
+}
+double Pos(float v) { return Round(v, 100); }
+double Secs(double v) { return Round(v, 1000); }
+
+Json IntArray(const std::vector<int>& v) {
+  Json a = Json::array();
+  for (int x : v) a.push_back(x);
+  return a;
+}
+
+Json StringArray(const std::vector<std::string>& v) {
+  Json a = Json::array();
+  for (const auto& s : v) a.push_back(s);
+  return a;
+}
+
+// Labels that belong to moving objects (floating rewards, coins) are not part
+// of the interface's named labels.
+bool OnFieldObject(const Object& o) {
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    const Object& a = t->object();
+    if (a.GetComponent<Obstacle>() || a.GetComponent<Alien>() || a.GetComponent<Boss>() ||
+        a.GetComponent<UICoin>()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// A unique key for a name: the name itself, then "name#2", "name#3"...
+std::string UniqueKey(std::map<std::string, int>& seen, const std::string& name) {
+  const int n = ++seen[name];
+  return n == 1 ? name : name + "#" + std::to_string(n);
+}
+
+Json ButtonsOf(Engine& e) {
+  Json out = Json::object();
+  std::map<std::string, int> seen;
+  for (Button* b : e.scene().FindAll<Button>(true)) {
+    const Object& o = b->object();
+    if (o.name.empty()) continue;
+    Json j = Json::object();
+    j["interactable"] = b->IsInteractable();
+    j["visible"] = o.activeInHierarchy() &&
+                   (!b->targetGraphic ? true : b->targetGraphic->Visible());
+    const Text* label = o.GetComponentInChildren<Text>(true);
+    j["text"] = label ? Json(label->text) : Json();
+    out[UniqueKey(seen, o.name)] = std::move(j);
+  }
+  return out;
+}
+
+Json TextsOf(Engine& e) {
+  Json out = Json::object();
+  std::map<std::string, int> seen;
+  for (Text* t : e.scene().FindAll<Text>(true)) {
+    const Object& o = t->object();
+    if (o.name.empty() || OnFieldObject(o)) continue;
+    out[UniqueKey(seen, o.name)] = t->text;
+  }
+  return out;
+}
+
+Json StoreOf(PreferenceStore& store) {
+  Json out = Json::object();
+  for (const auto& entry : store.Entries()) {
+    out[entry.key] = entry.isInt ? Json(entry.intValue) : Json(entry.stringValue);
+  }
+  return out;
+}
+
+Json XZ(const Transform& t) {
+  const Vec3 p = t.position();
+  Json j = Json::object();
+  j["x"] = Pos(p.x);
+  j["z"] = Pos(p.z);
+  return j;
+}
+
+}  // namespace
+
+Json BuildDump(GameHost& host, const SimStats& stats) {
+  Json d = Json::object();
+  Engine* e = host.engine();
+  d["running"] = e != nullptr;
+  d["scene"] = e ? Json(e->scene().name()) : Json();
+  d["paused"] = e ? e->paused() : false;
+  d["frame"] = e ? e->time().frameCount() : 0;
+  d["time"] = e ? Secs(e->time().time()) : 0.0;
+  d["playTime"] = Secs(host.playSeconds());
+  d["clock"] = FormatDateTime(host.Now(), "yyyy/MM/dd HH:mm:ss");
+
+  GameController* gc = GameController::instance.get();
+  PlayerController* pc = PlayerController::instance.get();
+  ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
+  TutorialController* tc = TutorialController::instance.get();
+
+  d["money"] = pc ? Json(pc->playerPoints) : Json();
+  d["levels"] = gc ? IntArray(gc->powerUpLevel) : Json();
+  d["prices"] = gc ? IntArray(gc->powerUpMoneyValues) : Json();
+  d["maxLevels"] = gc ? IntArray(gc->maxPowerUpLevel) : Json();
+  d["progress"] = gc ? IntArray(gc->powerupProgressValues) : Json();
+  d["bonusMultiplier"] = gc ? Json(gc->bonusMultiplier) : Json();
+  d["prestige"] = gc ? Json(gc->prestigeLevel) : Json();
+  d["panelOpen"] = gc ? Json(gc->paused) : Json();
+
+  Json tut = Json::object();
+  tut["phase"] = host.store().GetInt("tutorialPhase", 0);
+  tut["on"] = gc ? Json(gc->tutorialIsOn) : Json();
+  tut["visible"] = tc ? Json(tc->isVisible) : Json();
+  tut["text"] = tc && tc->dialogText ? Json(tc->dialogText->text) : Json();
+  tut["alpha"] = tc && tc->tutorialCanvasGroup ? Json(Round(tc->tutorialCanvasGroup->alpha, 1000)) : Json();
+  d["tutorial"] = std::move(tut);
+
+  Json stage = Json::object();
+  stage["lastUnlockedStage"] = sm ? Json(sm->lastUnlockedStage) : Json();
+  stage["index"] = sm ? Json(sm->GetCurrentStageIndex()) : Json();
+  stage["curStage"] = sm ? Json(sm->curStage) : Json();
+  stage["bossFight"] = sm ? Json(sm->isOnBossFight) : Json();
+  d["stage"] = std::move(stage);
+
+  Json counts = Json::object();
+  Json obstacles = Json::array();
+  Json aliens = Json::array();
+  Json boss;
+  if (e) {
+    int alive = 0;
+    for (Obstacle* o : e->scene().FindAll<Obstacle>()) {
+      Json j = XZ(o->transform());
+      j["alive"] = !o->isDead;
+      j["name"] = o->object().name;
+      alive += o->isDead ? 0 : 1;
+      obstacles.push_back(std::move(j));
+    }
+    int spawned = 0;
+    if (sm) {
+      for (const auto& r : sm->spawnedObjectList) spawned += r ? 1 : 0;
+    }
+    for (Alien* a : e->scene().FindAll<Alien>()) {
+      Json j = XZ(a->transform());
+      j["alive"] = a->isAlive;
+      aliens.push_back(std::move(j));
+    }
+    const auto bosses = e->scene().FindAll<Boss>();
+    if (!bosses.empty()) {
+      Boss* b = bosses.front();
+      boss = XZ(b->transform());
+      boss["alive"] = b->health > 0;
+      boss["health"] = b->health;
+    }
+    int pieces = 0;
+    for (ObstacleParts* p : e->scene().FindAll<ObstacleParts>()) pieces += p->canRotate ? 1 : 0;
+    counts["obstacles"] = obstacles.size();
+    counts["aliveObstacles"] = alive;
+    counts["spawned"] = spawned;
+    counts["aliens"] = aliens.size();
+    counts["bosses"] = bosses.size();
+    counts["pieces"] = pieces;
+    counts["coins"] = e->scene().FindAll<UICoin>().size();
+  }
+  d["counts"] = std::move(counts);
+  d["obstacles"] = std::move(obstacles);
+  d["aliens"] = std::move(aliens);
+  d["boss"] = std::move(boss);
+
+  Json bh = Json::object();
+  bh["scale"] = pc ? Json(Round(pc->transform().localScale.x, 10000)) : Json();
+  d["blackHole"] = std::move(bh);
+
+  Json cam = Json::object();
+  if (Camera* c = e ? e->mainCamera() : nullptr) {
+    const Vec3 p = c->transform().position();
+    cam["size"] = Round(c->orthographicSize, 100);
+    cam["x"] = Pos(p.x);
+    cam["y"] = Pos(p.y);
+    cam["z"] = Pos(p.z);
+  }
+  d["camera"] = std::move(cam);
+
+  Json offline = Json::object();
+  if (OfflineRewardScreen* os = OfflineRewardScreen::instance.get()) {
+    offline["visible"] = os->canvas ? os->canvas->enabled() && os->canvas->object().activeInHierarchy() : false;
+    offline["text"] = os->text ? Json(os->text->text) : Json();
+  }
+  d["offline"] = std::move(offline);
+
+  Json options = Json::object();
+  if (Options* op = Options::instance.get()) {
+    options["quality"] = op->qualityLevel;
+    options["haptics"] = op->isHapticsEnabled;
+  }
+  d["options"] = std::move(options);
+
+  d["buttons"] = e ? ButtonsOf(*e) : Json::object();
+  d["texts"] = e ? TextsOf(*e) : Json::object();
+  d["store"] = StoreOf(host.store());
+
+  const EventBuffer& ev = host.events();
+  d["log"] = StringArray(ev.log);
+  d["warnings"] = StringArray(ev.warnings);
+  if (ev.droppedLines > 0) d["droppedLines"] = ev.droppedLines;
+  d["vibrations"] = IntArray(ev.vibrations);
+  d["analytics"] = StringArray(ev.analytics);
+  d["scenes"] = StringArray(ev.scenes);
+
+  Json notes = Json::array();
+  for (const Notification& n : host.pendingNotifications()) {
+    Json j = Json::object();
+    j["title"] = n.title;
+    j["body"] = n.body;
+    j["time"] = FormatDateTime(n.fireTime, "yyyy/MM/dd HH:mm");
+    notes.push_back(std::move(j));
+  }
+  d["notifications"] = std::move(notes);
+
+  Json s = Json::object();
+  s["bossesWon"] = stats.bossesWon;
+  s["bigBangs"] = stats.bigBangs;
+  s["firstBossAt"] = stats.firstBossAt < 0 ? Json() : Json(Secs(stats.firstBossAt));
+  s["firstBigBangAt"] = stats.firstBigBangAt < 0 ? Json() : Json(Secs(stats.firstBigBangAt));
+  d["sim"] = std::move(s);
+  return d;
+}
+
+void SimStats::SetReport(std::ostream* out) {
+  report_ = out;
+  if (report_) *report_ << "time_s,money,size_level,damage_level,cash_level,stage,bosses_won,prestige\n";
+}
+
+void SimStats::Observe(GameHost& host) {
+  if (Engine* e = host.engine()) {
+    const Scene* scene = &e->scene();
+    // A new scene object, or a reload of the same name (a scene may reuse an address).
+    if (scene != lastScene_ || e->scene().name() != lastSceneName_ || e->time().frameCount() < lastFrame_) {
+      lastScene_ = scene;
+      lastSceneName_ = e->scene().name();
+      host.events().scenes.push_back(lastSceneName_);
+    }
+    lastFrame_ = e->time().frameCount();
+  }
+  ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
+  if (spawner_.get() != sm) {
+    spawner_ = sm;
+    wasBossFight_ = sm && sm->isOnBossFight;
+  } else if (sm) {
+    const bool now = sm->isOnBossFight;
+    if (wasBossFight_ && !now) {
+      ++bossesWon;
+      if (firstBossAt < 0) firstBossAt = host.playSeconds();
+    }
+    wasBossFight_ = now;
+  }
+  GameController* gc = GameController::instance.get();
+  if (game_.get() != gc) {
+    // A new controller restores its prestige at its first frame: settle first.
+    game_ = gc;
+    settling_ = true;
+  } else if (gc && settling_) {
+    lastPrestige_ = gc->prestigeLevel;
+    settling_ = false;
+  } else if (gc) {
+    if (gc->prestigeLevel > lastPrestige_) {
+      ++bigBangs;
+      if (firstBigBangAt < 0) firstBigBangAt = host.playSeconds();
+    }
+    lastPrestige_ = gc->prestigeLevel;
+  }
+  if (report_) {
+    if (nextReportFrame_ == 0) nextReportFrame_ = static_cast<int64_t>(std::llround(60.0 / host.frameDelta()));
+    while (host.totalFrames() >= nextReportFrame_ * nextMinute_) {
+      WriteRow(host, nextMinute_);
+      ++nextMinute_;
+    }
+  }
+}
+
+void SimStats::WriteRow(GameHost& host, int64_t minute) {
+  GameController* gc = GameController::instance.get();
+  PlayerController* pc = PlayerController::instance.get();
+  ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
+  auto level = [&](size_t i) { return gc && i < gc->powerUpLevel.size() ? gc->powerUpLevel[i] : 0; };
+  *report_ << minute * 60 << ',' << (pc ? pc->playerPoints : 0) << ',' << level(0) << ',' << level(1) << ','
+           << level(2) << ',' << (sm ? sm->GetCurrentStageIndex() : -1) << ',' << bossesWon << ','
+           << (gc ? gc->prestigeLevel : host.store().GetInt("prestigeLevel", 1)) << '\n';
+}
+
+}  // namespace eh::sim
