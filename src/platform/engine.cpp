@@ -158,16 +158,19 @@ void Engine::CompactComponentLists() {
 
 void Engine::RunFirstFrames() {
   if (firstFramePending_.empty()) return;
-  std::stable_sort(firstFramePending_.begin(), firstFramePending_.end(),
-                   [](const Component* a, const Component* b) {
-                     return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
-                   });
+  auto before = [](const Component* a, const Component* b) {
+    return a->order_ != b->order_ ? a->order_ < b->order_ : a->seq_ < b->seq_;
+  };
+  // Components waiting on an inactive object stay in the list in order, so the
+  // list is usually sorted already.
+  if (!std::is_sorted(firstFramePending_.begin(), firstFramePending_.end(), before)) {
+    std::stable_sort(firstFramePending_.begin(), firstFramePending_.end(), before);
+  }
   // Components created by these callbacks wait for the next pass.
-  std::vector<Component*> batch;
-  batch.swap(firstFramePending_);
-  for (Component* c : batch) {
-    if (c->destroyed_) continue;
-    if (c->started_) continue;
+  firstFrameBatch_.clear();
+  firstFrameBatch_.swap(firstFramePending_);
+  for (Component* c : firstFrameBatch_) {
+    if (c->destroyed_ || c->started_) continue;
     if (!c->created_ || !c->isActiveAndEnabled()) {
       firstFramePending_.push_back(c);
       continue;
@@ -175,6 +178,7 @@ void Engine::RunFirstFrames() {
     c->started_ = true;
     c->OnFirstFrame();
   }
+  firstFrameBatch_.clear();
 }
 
 // ------------------------------------------------------------------ frame

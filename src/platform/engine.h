@@ -186,6 +186,7 @@ class Engine {
   bool physicsListDirty_ = false;
   std::vector<Component*> newComponents_;
   std::vector<Component*> firstFramePending_;
+  std::vector<Component*> firstFrameBatch_;
   std::vector<Component*> scratch_;
   bool componentsDirty_ = false;
   uint64_t nextSeq_ = 1;

@@ -211,6 +211,13 @@ class Component : public Tracked {
   // Execution order of this component (lower gets its callbacks first).
   int executionOrder() const { return order_; }
 
+  // A cheap type tag for the few engine classes that are looked up on hot paths.
+  enum class Kind : uint8_t { Other, Canvas, CanvasGroup };
+  Kind kind() const { return kind_; }
+
+ protected:
+  void SetKind(Kind k) { kind_ = k; }
+
  private:
   friend class Object;
   friend class Engine;
@@ -229,6 +236,7 @@ class Component : public Tracked {
   bool destroyed_ = false;
   bool enabledNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
   uint8_t wants_ = kWantsFrame | kWantsPhysics;
+  Kind kind_ = Kind::Other;
 };
 
 // A named recipe that builds an object tree under `root` (which it may rename,

@@ -23,10 +23,12 @@ Enclosure Enclose(const Object& obj) {
   Enclosure e;
   for (const Transform* t = &obj.transform(); t; t = t->parent()) {
     for (const auto& c : t->object().components()) {
-      if (const auto* canvas = dynamic_cast<const Canvas*>(c.get())) {
+      if (c->kind() == Component::Kind::Canvas) {
+        const auto* canvas = static_cast<const Canvas*>(c.get());
         if (!e.canvas) e.canvas = canvas;
         if (!canvas->enabled()) e.canvasesEnabled = false;
-      } else if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+      } else if (c->kind() == Component::Kind::CanvasGroup) {
+        const auto* group = static_cast<const CanvasGroup*>(c.get());
         if (!group->enabled()) continue;
         e.alpha *= group->alpha;
         e.interactable = e.interactable && group->interactable;

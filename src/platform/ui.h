@@ -61,12 +61,14 @@ class UIRect : public Component {
 // Root of an interface tree. A disabled canvas draws nothing and takes no touches.
 class Canvas : public Component {
  public:
+  Canvas() { SetKind(Kind::Canvas); }
   int sortingOrder = 0;
 };
 
 // Alpha, interactable and touch-blocking for a whole subtree.
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() { SetKind(Kind::CanvasGroup); }
   float alpha = 1.f;
   bool interactable = true;
   bool blocksRaycasts = true;
