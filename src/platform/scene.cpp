@@ -57,9 +57,16 @@ PoolState& Pools() {
 }
 }  // namespace
 
+// Sizes of a cache line or more are rounded to whole lines, so that the hot
+// fields at the start of an object share its first line.
+size_t PoolClass(size_t bytes) {
+  if (bytes >= 64) bytes = (bytes + 63) & ~size_t(63);
+  return (bytes + kPoolClassBytes - 1) / kPoolClassBytes;
+}
+
 void* PoolAllocate(size_t bytes) {
   if (bytes > kPoolMaxBytes) return ::operator new(bytes);
-  size_t cls = (bytes + kPoolClassBytes - 1) / kPoolClassBytes;
+  size_t cls = PoolClass(bytes);
   PoolState& ps = Pools();
   auto& fl = ps.freeLists[cls];
   if (!fl.empty()) {
@@ -69,8 +76,9 @@ void* PoolAllocate(size_t bytes) {
   }
   size_t rounded = cls * kPoolClassBytes;
   if (ps.left[cls] < rounded) {
-    ps.chunks.emplace_back(new char[kPoolChunkBytes]);
-    ps.cursor[cls] = ps.chunks.back().get();
+    ps.chunks.emplace_back(new char[kPoolChunkBytes + 64]);
+    char* base = ps.chunks.back().get();
+    ps.cursor[cls] = base + (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
     ps.left[cls] = kPoolChunkBytes;
   }
   void* p = ps.cursor[cls];
@@ -85,7 +93,7 @@ void PoolFree(void* p, size_t bytes) {
     ::operator delete(p);
     return;
   }
-  Pools().freeLists[(bytes + kPoolClassBytes - 1) / kPoolClassBytes].push_back(p);
+  Pools().freeLists[PoolClass(bytes)].push_back(p);
 }
 
 }  // namespace detail
