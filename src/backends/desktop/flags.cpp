@@ -1,0 +1,173 @@
+#include "backends/desktop/flags.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace eh::desktop {
+
+namespace {
+
+bool ParseSize(std::string_view s, int* w, int* h) {
+  const size_t x = s.find('x');
+  if (x == std::string_view::npos || x == 0 || x + 1 >= s.size()) return false;
+  int v[2] = {0, 0};
+  std::string_view parts[2] = {s.substr(0, x), s.substr(x + 1)};
+  for (int i = 0; i < 2; ++i) {
+    if (parts[i].size() > 5) return false;
+    for (char c : parts[i]) {
+      if (c < '0' || c > '9') return false;
+      v[i] = v[i] * 10 + (c - '0');
+    }
+    if (v[i] < 64 || v[i] > 16384) return false;
+  }
+  *w = v[0];
+  *h = v[1];
+  return true;
+}
+
+bool ParseSeed(std::string_view s, uint64_t* out) {
+  if (s.empty() || s.size() > 20) return false;
+  uint64_t v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    const uint64_t next = v * 10 + static_cast<uint64_t>(c - '0');
+    if (next / 10 != v) return false;  // overflow
+    v = next;
+  }
+  *out = v;
+  return true;
+}
+
+bool ParseSeconds(const std::string& s, double* out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const double v = std::strtod(s.c_str(), &end);
+  if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v) || v < 0) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+bool ParseFlags(int argc, const char* const* argv, Flags* out, std::string* error) {
+  Flags f;
+  bool sawWindow = false, sawAfter = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string* v) {
+      if (i + 1 >= argc) {
+        *error = arg + " needs a value";
+        return false;
+      }
+      *v = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--help" || arg == "-h") {
+      f.help = true;
+    } else if (arg == "--version") {
+      f.version = true;
+    } else if (arg == "--fullscreen") {
+      f.fullscreen = true;
+    } else if (arg == "--stats") {
+      f.stats = true;
+    } else if (arg == "--window") {
+      if (!value(&v)) return false;
+      if (!ParseSize(v, &f.windowWidth, &f.windowHeight)) {
+        *error = "--window expects WIDTHxHEIGHT between 64 and 16384, e.g. 540x960 (got \"" + v + "\")";
+        return false;
+      }
+      sawWindow = true;
+    } else if (arg == "--data-dir") {
+      if (!value(&f.dataDir)) return false;
+      if (f.dataDir.empty()) {
+        *error = "--data-dir needs a folder";
+        return false;
+      }
+    } else if (arg == "--seed") {
+      if (!value(&v)) return false;
+      if (!ParseSeed(v, &f.seed)) {
+        *error = "--seed expects a whole number from 0 to 18446744073709551615 (got \"" + v + "\")";
+        return false;
+      }
+      f.hasSeed = true;
+    } else if (arg == "--scenario") {
+      if (!value(&f.scenarioPath)) return false;
+    } else if (arg == "--screenshot") {
+      if (!value(&f.screenshotPath)) return false;
+      if (f.screenshotPath.empty()) {
+        *error = "--screenshot needs a file name";
+        return false;
+      }
+    } else if (arg == "--after") {
+      if (!value(&v)) return false;
+      if (!ParseSeconds(v, &f.afterSeconds)) {
+        *error = "--after expects seconds of game time, a number >= 0 (got \"" + v + "\")";
+        return false;
+      }
+      sawAfter = true;
+    } else if (arg == "--set") {
+      if (!value(&v)) return false;
+      const size_t eq = v.find('=');
+      if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
+        *error = "--set expects PATH=JSON, e.g. stages.spawnFrequency=5 (got \"" + v + "\")";
+        return false;
+      }
+      f.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+    } else if (arg == "--quality") {
+      if (!value(&f.quality)) return false;
+      if (f.quality != "high" && f.quality != "low") {
+        *error = "--quality expects high or low (got \"" + f.quality + "\")";
+        return false;
+      }
+    } else {
+      *error = "unknown option \"" + arg + "\" (try --help)";
+      return false;
+    }
+  }
+  if (sawAfter && f.screenshotPath.empty()) {
+    *error = "--after needs --screenshot FILE";
+    return false;
+  }
+  if (sawWindow && f.fullscreen) {
+    *error = "--window and --fullscreen exclude each other";
+    return false;
+  }
+  *out = f;
+  return true;
+}
+
+const char* UsageText() {
+  return "Usage: horizon [options]\n"
+         "Event Horizon: touch (click) the planets to feed your black hole.\n"
+         "\n"
+         "  --help               this text\n"
+         "  --version            print the version and exit\n"
+         "  --window WxH         window size in points (default 540x960; resizable)\n"
+         "  --fullscreen         fill the screen\n"
+         "  --data-dir DIR       where the save file lives (default $XDG_DATA_HOME/event-horizon,\n"
+         "                       or ~/.local/share/event-horizon)\n"
+         "  --seed N             seed of the game's random numbers (default: from the clock)\n"
+         "  --scenario FILE      play a horizon-sim scenario in the window (fixed 60 fps game time)\n"
+         "  --screenshot FILE    write a PNG of the window and exit: after --after SECONDS of game\n"
+         "                       time, else at the end of the scenario, else after 2 s\n"
+         "  --after SECONDS      when to take the screenshot (game time)\n"
+         "  --quality high|low   set the render quality option before the game starts\n"
+         "  --set PATH=JSON      replace one value of the scene data (repeatable), as horizon-sim does\n"
+         "  --stats              print median draw calls and CPU time per frame at exit\n"
+         "                       (over the last ten seconds of play)\n"
+         "\n"
+         "Controls: the left mouse button (or a finger) is the touch; closing the window quits.\n"
+         "Without a display, use the simulator (horizon-sim) or the web build.\n";
+}
+
+std::string DefaultDataDir(const char* xdgDataHome, const char* home) {
+  if (xdgDataHome && *xdgDataHome == '/') return std::string(xdgDataHome) + "/event-horizon";
+  if (home && *home) return std::string(home) + "/.local/share/event-horizon";
+  return {};
+}
+
+}  // namespace eh::desktop

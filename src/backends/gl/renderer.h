@@ -1,0 +1,57 @@
+// The OpenGL ES 2.0 / WebGL renderer: reads the current scene and draws it
+// through the main camera, then the interface on top. Shared by the desktop
+// and web back ends; needs a current ES 2 context (GLSL ES 1.00 shaders).
+//
+// Draws: mesh renderers (every MeshShape; custom meshes by name), batched by
+// shader into streamed vertex buffers (no instancing in ES 2), emission glow,
+// trails, particles, world-space labels and every visible interface graphic
+// (sprites drawn procedurally into one atlas, text as distance-field glyphs).
+// Buffers are kept between frames: steady frames allocate nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine.h"
+
+namespace eh::gl {
+
+struct RenderStats {
+  int drawCalls = 0;   // glDrawElements calls this frame
+  int vertices = 0;    // vertices streamed this frame
+  int meshes = 0;      // mesh renderers drawn (after culling)
+  int graphics = 0;    // interface graphics drawn
+  double buildMs = 0;  // CPU time reading the scene and filling the batches
+  double submitMs = 0; // CPU time in GL calls (uploads, draws; a software GL rasterises here)
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Compiles the shaders, builds the meshes and the atlas (with the font at
+  // `fontPath`) and uploads them. Needs a current context. False with a reason
+  // when the GL side fails; a missing font only costs the text (logged by the caller).
+  bool Init(const std::string& fontPath, std::string* error, std::string* warning);
+
+  // Draws the engine's scene into the current framebuffer of `width` x `height`
+  // pixels. `lowQuality` skips the glow and halves the particles.
+  void Render(Engine& engine, int width, int height, bool lowQuality);
+
+  const RenderStats& stats() const { return stats_; }
+
+  // Reads the framebuffer back as RGBA rows, top row first.
+  void ReadPixels(int width, int height, std::vector<uint8_t>* rgba) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  RenderStats stats_;
+};
+
+}  // namespace eh::gl
