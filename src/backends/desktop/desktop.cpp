@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -156,6 +157,19 @@ int DesktopApp::Open() {
                  "horizon: no display available (%s); run the simulator (horizon-sim) or the web build "
                  "instead\n",
                  SDL_GetError());
+    return 1;
+  }
+  // SDL falls back to a driver without a screen (offscreen, dummy) when no display
+  // server answers; only use one when asked for it (the screenshot tests do).
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* requested = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+                 std::strcmp(driver, "evdev") == 0) &&
+      !(requested && std::strcmp(requested, driver) == 0)) {
+    std::fprintf(stderr,
+                 "horizon: no display available; run the simulator (horizon-sim) or the web build "
+                 "instead\n");
+    SDL_Quit();
     return 1;
   }
   SDL_EnableScreenSaver();
