@@ -15,12 +15,6 @@ std::vector<Gradient::AlphaKey> TrailAlphaKeys() {
           {0.87f, 0.597f}, {0.72f, 0.84f},  {0.56f, 1.f}};
 }
 
-std::string ShortFloat(float v) {
-  char buf[32];
-  auto res = std::to_chars(buf, buf + sizeof buf, v);
-  return std::string(buf, res.ptr);
-}
-
 }  // namespace
 
 void GradientColorController::OnFirstFrame() {
@@ -54,9 +48,9 @@ void GradientColorController::OnFirstFrame() {
 void GradientColorController::SetColorGradient(int index) {
   if (myInsideTrailParticle) {
     const ParticleSystem::MainModule& m = myInsideTrailParticle->main;
-    log().Info("inside trail main settings: duration " + ShortFloat(m.duration) + ", lifetime " +
-               ShortFloat(m.startLifetime) + ", speed " + ShortFloat(m.startSpeed) + ", size " +
-               ShortFloat(m.startSize));
+    log().Info("inside trail main settings: duration " + FormatFloat(m.duration) + ", lifetime " +
+               FormatFloat(m.startLifetime) + ", speed " + FormatFloat(m.startSpeed) + ", size " +
+               FormatFloat(m.startSize));
   }
   const bool brown = index == 0 || index == 3;
   const Gradient& outer = brown ? brownGradient : grayGradient;

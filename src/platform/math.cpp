@@ -1,5 +1,8 @@
 #include "platform/math.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace eh {
 
 namespace {
@@ -30,6 +33,18 @@ Quat EulerDegrees(const Vec3& degrees) {
   const Quat qy = glm::angleAxis(degrees.y * kDegToRad, Vec3(0.f, 1.f, 0.f));
   const Quat qz = glm::angleAxis(degrees.z * kDegToRad, Vec3(0.f, 0.f, 1.f));
   return qy * qx * qz;
+}
+
+std::string FormatFloat(float v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  char buf[48];
+  int n = 0;
+  for (int digits = 1; digits <= 9; ++digits) {
+    n = std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) break;
+  }
+  return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
 }
 
 }  // namespace eh

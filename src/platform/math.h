@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #define GLM_FORCE_SILENT_WARNINGS
 #include <glm/glm.hpp>
@@ -42,6 +43,10 @@ Quat EulerDegrees(const Vec3& degrees);
 // value of the target; other out-of-range values saturate to the nearer end; NaN is 0.
 int32_t FloatToInt32(double v);
 int64_t FloatToInt64(double v);
+
+// A float as the shortest decimal text that reads back as the same value
+// (480 → "480", 1.5 → "1.5", 0.1f → "0.1").
+std::string FormatFloat(float v);
 
 // 32-bit product that wraps instead of overflowing.
 inline int32_t MulWrap32(int32_t a, int32_t b) {

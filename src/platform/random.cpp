@@ -63,7 +63,11 @@ float Random::Range(float minInclusive, float maxInclusive) {
 
 Vec3 Random::InsideUnitSphere() {
   for (;;) {
-    const Vec3 p(Range(-1.f, 1.f), Range(-1.f, 1.f), Range(-1.f, 1.f));
+    // Draw in a fixed order: argument evaluation order differs between compilers.
+    const float x = Range(-1.f, 1.f);
+    const float y = Range(-1.f, 1.f);
+    const float z = Range(-1.f, 1.f);
+    const Vec3 p(x, y, z);
     if (p.x * p.x + p.y * p.y + p.z * p.z <= 1.f) return p;
   }
 }

@@ -24,9 +24,7 @@ void FPSCounter::OnFrame() {
   if (!frames.empty()) {
     const float sum = std::accumulate(frames.begin(), frames.end(), 0.f);
     const float average = sum / static_cast<float>(frames.size());
-    char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, average);
-    if (text) text->text.assign(buf, res.ptr);
+    if (text) text->text = FormatFloat(average);
   }
   frames.clear();
 }

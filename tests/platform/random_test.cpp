@@ -58,7 +58,8 @@ TEST(RandomTest, SameSeedSameSequenceOnEveryPlatform) {
   for (int want : pinned) EXPECT_EQ(r.Range(0, 100), want);
   EXPECT_EQ(r.Range(0.f, 10.f), 0x1.6bc052p-1f);
   const Vec3 p = Random(9).InsideUnitSphere();
-  EXPECT_EQ(p, Vec3(-0x1.66f8d8p-1f, 0x1.05b6p-7f, 0x1.768768p-2f));
+  // x, then y, then z are drawn in that order.
+  EXPECT_EQ(p, Vec3(0x1.768768p-2f, 0x1.05b6p-7f, -0x1.66f8d8p-1f));
 
   Random other(2), one(1);
   bool differs = false;

@@ -1,0 +1,474 @@
+#include "backends/web/web_platform.h"
+
+#include <emscripten/console.h>
+#include <emscripten/em_js.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cmath>
+#include <ctime>
+#include <memory>
+#include <utility>
+
+#include "backends/common/system_clock.h"
+#include "backends/gl/renderer.h"
+#include "backends/web/local_storage.h"
+#include "backends/web/web_canvas.h"
+#include "backends/web/web_haptics.h"
+#include "backends/web/web_store.h"
+#include "platform/analytics.h"
+#include "platform/camera.h"
+#include "platform/device.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/notifications.h"
+
+// ---------------------------------------------------------------------------
+// Page side
+// ---------------------------------------------------------------------------
+
+EM_JS(void, eh_page_install, (const char* canvasSelector), {
+  const selector = UTF8ToString(canvasSelector);
+  const canvas = () => document.querySelector(selector);
+  window.ehReady = false;
+  window.ehFrames = 0;
+  // Drawing-buffer pixels from the bottom-left corner to CSS pixels of the page.
+  window.ehCanvasToPage = (px, py) => {
+    const c = canvas();
+    const r = c.getBoundingClientRect();
+    return {x: r.left + px * r.width / c.width, y: r.top + (c.height - py) * r.height / c.height};
+  };
+  window.ehWorldToScreen = (x, z) => {
+    const out = _malloc(8);
+    _eh_web_world_to_screen(x, z, out);
+    const px = HEAPF32[out >> 2], py = HEAPF32[(out >> 2) + 1];
+    _free(out);
+    return window.ehCanvasToPage(px, py);
+  };
+  window.ehState = () => JSON.parse(UTF8ToString(_eh_web_state()));
+  // The page is left (closed, navigated away, or put in the back-forward cache).
+  window.addEventListener("pagehide", () => _eh_web_page_hide());
+  // Back from the back-forward cache after a quit: start again from the save.
+  window.addEventListener("pageshow", (e) => { if (e.persisted) location.reload(); });
+  // No long-press menu, no pinch or double-tap zoom (touch-action covers the rest).
+  document.addEventListener("contextmenu", (e) => e.preventDefault());
+  document.addEventListener("gesturestart", (e) => e.preventDefault());
+});
+
+EM_JS(void, eh_page_ready, (), {
+  if (!window.ehReady) {
+    window.ehFirstFrameMs = performance.now();
+    window.ehReady = true;
+    const splash = document.getElementById("splash");
+    if (splash) splash.remove();
+  }
+  window.ehFrames++;
+});
+
+EM_JS(void, eh_page_message, (const char* text), {
+  const t = UTF8ToString(text);
+  const el = document.getElementById("message");
+  if (el) {
+    el.textContent = t;
+    el.hidden = false;
+  }
+  window.ehError = t;
+});
+
+EM_JS(void, eh_page_reload, (), { location.reload(); });
+
+// "?log" in the address echoes the game's information lines too (warnings always are).
+// (No backslashes in EM_JS bodies: they break emcc's metadata.)
+EM_JS(int, eh_page_wants_info_log, (), { return new URLSearchParams(location.search).has("log") ? 1 : 0; });
+
+EM_JS(int, eh_device_memory_mb, (), {
+  return navigator.deviceMemory ? Math.round(navigator.deviceMemory * 1024) : 0;
+});
+
+EM_JS(char*, eh_decimal_separator, (), {
+  let sep = ".";
+  try {
+    const parts = new Intl.NumberFormat().formatToParts(1.5);
+    const d = parts.find((p) => p.type === "decimal");
+    if (d) sep = d.value;
+  } catch (e) {
+  }
+  const size = lengthBytesUTF8(sep) + 1;
+  const out = _malloc(size);
+  stringToUTF8(sep, out, size);
+  return out;
+});
+
+namespace eh::web {
+
+namespace {
+
+class WebPlatform {
+ public:
+  WebPlatform(const WebOptions& options, WebHooks hooks)
+      : options_(options), hooks_(std::move(hooks)) {}
+
+  bool Start();
+  void Frame();
+
+  // Events from the page.
+  bool OnTouch(int type, const EmscriptenTouchEvent& e);
+  bool OnMouse(int type, const EmscriptenMouseEvent& e);
+  bool OnKey(const EmscriptenKeyboardEvent& e);
+  void OnVisibility(bool hidden);
+  void OnPageHide();
+  void OnContextLost();
+  void OnContextRestored();
+
+  std::string State() { return hooks_.state && engine_ ? hooks_.state(*engine_) : std::string("{}"); }
+  Vec2 WorldToScreen(float x, float z);
+
+ private:
+  bool CreateContext(std::string* error);
+  bool CreateRenderer(std::string* error);
+  void UpdateCanvasSize();
+  int Quality() { return hooks_.qualityLevel ? hooks_.qualityLevel(*engine_) : 1; }
+  Vec2 ToPixels(long cssX, long cssY) const {
+    return CssToCanvasPixel(static_cast<double>(cssX), static_cast<double>(cssY), cssWidth_, cssHeight_, size_);
+  }
+
+  WebOptions options_;
+  WebHooks hooks_;
+  Log log_;
+  LocalStorage storage_;
+  std::unique_ptr<WebStore> store_;  // made once the log reaches the console
+  SystemClock clock_;
+  DeviceInfo device_;
+  WebHaptics haptics_;
+  NotificationService notifications_;
+  Analytics analytics_;
+  TouchTracker touches_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<gl::Renderer> renderer_;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  CanvasSize size_;
+  double cssWidth_ = 1, cssHeight_ = 1;
+  double lastFrameMs_ = -1;
+  bool mouseDown_ = false;
+  bool hidden_ = false;
+  bool quit_ = false;
+  bool contextLost_ = false;
+};
+
+WebPlatform* gPlatform = nullptr;
+
+bool WebPlatform::CreateContext(std::string* error) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.alpha = false;
+  attrs.depth = true;
+  attrs.stencil = false;
+  attrs.antialias = true;
+  attrs.premultipliedAlpha = false;
+  attrs.preserveDrawingBuffer = false;
+  attrs.majorVersion = 2;
+  context_ = emscripten_webgl_create_context(options_.canvasSelector.c_str(), &attrs);
+  if (context_ <= 0) {
+    attrs.majorVersion = 1;
+    context_ = emscripten_webgl_create_context(options_.canvasSelector.c_str(), &attrs);
+  }
+  if (context_ <= 0) {
+    *error = "This browser cannot draw the game: WebGL is not available.";
+    return false;
+  }
+  emscripten_webgl_make_context_current(context_);
+  log_.Info(attrs.majorVersion == 2 ? "web: WebGL 2 context" : "web: WebGL 1 context (no WebGL 2)");
+  return true;
+}
+
+bool WebPlatform::CreateRenderer(std::string* error) {
+  auto renderer = std::make_unique<gl::Renderer>();
+  std::string warning;
+  if (!renderer->Init(options_.fontPath, error, &warning)) return false;
+  if (!warning.empty()) log_.Warning("web: " + warning);
+  renderer_ = std::move(renderer);
+  return true;
+}
+
+bool WebPlatform::Start() {
+  // The game logs chatty lines every frame; the console gets them on request only.
+  const bool infoToConsole = eh_page_wants_info_log() != 0;
+  log_.sink = [infoToConsole](const LogLine& line) {
+    if (line.level == LogLevel::Warning) {
+      emscripten_console_warn(line.text.c_str());
+    } else if (infoToConsole) {
+      emscripten_console_log(line.text.c_str());
+    }
+  };
+  eh_page_install(options_.canvasSelector.c_str());
+  store_ = std::make_unique<WebStore>(storage_, options_.storeKey, &log_);
+  RequestPersistentStorage();
+
+  device_.appVersion = EH_APP_VERSION;
+  if (const int mb = eh_device_memory_mb(); mb > 0) device_.systemMemoryMB = mb;
+  if (char* sep = eh_decimal_separator()) {
+    device_.decimalSeparator = sep;
+    std::free(sep);
+  }
+
+  const double startMs = emscripten_get_now();
+  std::string error;
+  if (!CreateContext(&error)) {
+    log_.Warning("web: " + error);
+    eh_page_message(error.c_str());
+    return false;
+  }
+  const double contextMs = emscripten_get_now();
+  if (!CreateRenderer(&error)) {
+    error = "The game's graphics could not start: " + error;
+    log_.Warning("web: " + error);
+    eh_page_message(error.c_str());
+    return false;
+  }
+
+  const double rendererMs = emscripten_get_now();
+
+  Services s;
+  s.prefs = store_.get();
+  s.log = &log_;
+  s.clock = &clock_;
+  s.device = &device_;
+  s.haptics = &haptics_;
+  s.notifications = &notifications_;
+  s.analytics = &analytics_;
+  const uint64_t seed = static_cast<uint64_t>(std::time(nullptr)) ^
+                        static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+  engine_ = std::make_unique<Engine>(s, seed);
+  UpdateCanvasSize();
+
+  const char* canvas = options_.canvasSelector.c_str();
+  const auto touch = [](int type, const EmscriptenTouchEvent* e, void*) -> EM_BOOL {
+    return gPlatform->OnTouch(type, *e);
+  };
+  emscripten_set_touchstart_callback(canvas, nullptr, false, touch);
+  emscripten_set_touchmove_callback(canvas, nullptr, false, touch);
+  emscripten_set_touchend_callback(canvas, nullptr, false, touch);
+  emscripten_set_touchcancel_callback(canvas, nullptr, false, touch);
+  const auto mouse = [](int type, const EmscriptenMouseEvent* e, void*) -> EM_BOOL {
+    return gPlatform->OnMouse(type, *e);
+  };
+  emscripten_set_mousedown_callback(canvas, nullptr, false, mouse);
+  emscripten_set_mousemove_callback(canvas, nullptr, false, mouse);
+  emscripten_set_mouseup_callback(canvas, nullptr, false, mouse);
+  emscripten_set_mouseleave_callback(canvas, nullptr, false, mouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, false,
+                                  [](int, const EmscriptenKeyboardEvent* e, void*) -> EM_BOOL {
+                                    return gPlatform->OnKey(*e);
+                                  });
+  emscripten_set_visibilitychange_callback(
+      nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+        gPlatform->OnVisibility(e->hidden != 0);
+        return false;
+      });
+  // Returning true keeps the default from happening, which lets the browser restore the context.
+  emscripten_set_webglcontextlost_callback(canvas, nullptr, false, [](int, const void*, void*) -> EM_BOOL {
+    gPlatform->OnContextLost();
+    return true;
+  });
+  emscripten_set_webglcontextrestored_callback(canvas, nullptr, false, [](int, const void*, void*) -> EM_BOOL {
+    gPlatform->OnContextRestored();
+    return true;
+  });
+
+  if (!hooks_.start || !hooks_.start(*engine_, &error)) {
+    if (error.empty()) error = "nothing to start";
+    error = "The game could not start: " + error;
+    log_.Warning("web: " + error);
+    eh_page_message(error.c_str());
+    return false;
+  }
+  const double endMs = emscripten_get_now();
+  // Times since navigation, for the time to the first frame.
+  log_.Info("web: main() at " + std::to_string(static_cast<int>(startMs)) + " ms, WebGL context +" +
+            std::to_string(static_cast<int>(contextMs - startMs)) + " ms, renderer +" +
+            std::to_string(static_cast<int>(rendererMs - contextMs)) + " ms, game started +" +
+            std::to_string(static_cast<int>(endMs - rendererMs)) + " ms");
+  emscripten_set_main_loop_arg([](void*) { gPlatform->Frame(); }, nullptr, 0, false);
+  // Opened in a background tab: nothing runs until it is shown.
+  EmscriptenVisibilityChangeEvent visibility;
+  if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS && visibility.hidden) {
+    OnVisibility(true);
+  }
+  return true;
+}
+
+void WebPlatform::UpdateCanvasSize() {
+  double w = 0, h = 0;
+  emscripten_get_element_css_size(options_.canvasSelector.c_str(), &w, &h);
+  const CanvasSize size =
+      DrawingBufferSize(w, h, emscripten_get_device_pixel_ratio(), MaxPixelRatio(engine_ ? Quality() : 1));
+  cssWidth_ = w > 0 ? w : 1;
+  cssHeight_ = h > 0 ? h : 1;
+  if (size.width != size_.width || size.height != size_.height) {
+    emscripten_set_canvas_element_size(options_.canvasSelector.c_str(), size.width, size.height);
+  }
+  size_ = size;
+  if (engine_) engine_->input().SetScreenSize(size_.width, size_.height);
+}
+
+void WebPlatform::Frame() {
+  if (hidden_ || quit_) return;
+  const double now = emscripten_get_now();
+  const double delta = lastFrameMs_ < 0 ? 1.0 / 60.0 : (now - lastFrameMs_) / 1000.0;
+  lastFrameMs_ = now;
+
+  UpdateCanvasSize();
+  touches_.Publish(engine_->input());
+  engine_->Frame(delta);
+  engine_->input().ClearKeys();
+  // The recorded requests matter to tests only; keep them from piling up.
+  if (!haptics_.requests().empty()) haptics_.TakeRequests();
+  analytics_.TakeCalls();
+  if (!log_.lines().empty()) log_.TakeLines();
+
+  if (renderer_ && !contextLost_) {
+    renderer_->Render(*engine_, size_.width, size_.height, Quality() == 0);
+    eh_page_ready();
+  }
+}
+
+bool WebPlatform::OnTouch(int type, const EmscriptenTouchEvent& e) {
+  for (int i = 0; i < e.numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e.touches[i];
+    if (!t.isChanged) continue;
+    const int id = static_cast<int>(t.identifier);
+    const Vec2 p = ToPixels(t.targetX, t.targetY);
+    switch (type) {
+      case EMSCRIPTEN_EVENT_TOUCHSTART:
+        touches_.Down(id, p);
+        break;
+      case EMSCRIPTEN_EVENT_TOUCHMOVE:
+        touches_.Move(id, p);
+        break;
+      default:  // end, cancel
+        touches_.Move(id, p);
+        touches_.Up(id);
+        break;
+    }
+  }
+  return true;  // no emulated mouse events, no scrolling
+}
+
+bool WebPlatform::OnMouse(int type, const EmscriptenMouseEvent& e) {
+  const Vec2 p = ToPixels(e.targetX, e.targetY);
+  switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+      if (e.button != 0) return false;
+      mouseDown_ = true;
+      touches_.Down(0, p);
+      return true;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+      if (mouseDown_) touches_.Move(0, p);
+      return mouseDown_;
+    default:  // up, leave
+      if (!mouseDown_) return false;
+      if (type == EMSCRIPTEN_EVENT_MOUSEUP && e.button != 0) return false;
+      mouseDown_ = false;
+      touches_.Move(0, p);
+      touches_.Up(0);
+      return true;
+  }
+}
+
+bool WebPlatform::OnKey(const EmscriptenKeyboardEvent& e) {
+  if (!engine_ || e.repeat) return false;
+  std::string key = e.key;
+  if (key.size() == 1) {
+    key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+  } else {
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  engine_->input().PressKey(std::move(key));
+  return false;
+}
+
+void WebPlatform::OnVisibility(bool hidden) {
+  if (quit_ || hidden == hidden_) return;
+  hidden_ = hidden;
+  if (hidden) {
+    touches_.CancelAll();
+    mouseDown_ = false;
+    engine_->Pause(true);  // pause callbacks, then the store is flushed
+    emscripten_pause_main_loop();
+  } else {
+    engine_->Pause(false);
+    lastFrameMs_ = -1;  // time spent hidden is not a frame
+    emscripten_resume_main_loop();
+  }
+}
+
+void WebPlatform::OnPageHide() {
+  if (quit_ || !engine_) return;
+  quit_ = true;
+  engine_->Quit();  // quit callbacks, then the store is flushed
+  emscripten_pause_main_loop();
+}
+
+void WebPlatform::OnContextLost() {
+  if (contextLost_) return;
+  contextLost_ = true;
+  log_.Warning("web: the WebGL context was lost; the game waits for the browser to restore it");
+  // The GL objects died with the context; deleting them now is a no-op.
+  renderer_.reset();
+  store_->Save();
+}
+
+void WebPlatform::OnContextRestored() {
+  if (!contextLost_) return;
+  emscripten_webgl_make_context_current(context_);
+  std::string error;
+  if (!CreateRenderer(&error)) {
+    log_.Warning("web: the graphics could not be rebuilt after a context loss (" + error +
+                 "); reloading the page from the save");
+    store_->Save();
+    eh_page_reload();
+    return;
+  }
+  contextLost_ = false;
+  log_.Info("web: the WebGL context is back");
+}
+
+Vec2 WebPlatform::WorldToScreen(float x, float z) {
+  Camera* cam = engine_ ? engine_->mainCamera() : nullptr;
+  if (!cam) return Vec2(0.f);
+  const Vec3 s = cam->WorldToScreenPoint(Vec3(x, 0.f, z));
+  return Vec2(s.x, s.y);
+}
+
+}  // namespace
+
+bool RunWebGame(const WebOptions& options, WebHooks hooks) {
+  // Lives as long as the page.
+  gPlatform = new WebPlatform(options, std::move(hooks));
+  return gPlatform->Start();
+}
+
+}  // namespace eh::web
+
+// Called from the page (see eh_page_install).
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* eh_web_state() {
+  static std::string text;
+  text = eh::web::gPlatform ? eh::web::gPlatform->State() : std::string("{}");
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE void eh_web_world_to_screen(float x, float z, float* out) {
+  const eh::Vec2 p = eh::web::gPlatform ? eh::web::gPlatform->WorldToScreen(x, z) : eh::Vec2(0.f);
+  out[0] = p.x;
+  out[1] = p.y;
+}
+
+EMSCRIPTEN_KEEPALIVE void eh_web_page_hide() {
+  if (eh::web::gPlatform) eh::web::gPlatform->OnPageHide();
+}
+
+}  // extern "C"

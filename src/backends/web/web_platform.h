@@ -1,0 +1,51 @@
+// Web back end (Emscripten 3.1.6, emscripten/html5.h): runs the engine in a
+// browser page on a canvas that fills the page's safe area.
+//   - WebGL 2 context (WebGL 1 when 2 is missing) drawn by the shared GL ES 2
+//     renderer; the drawing buffer is the canvas's CSS size x devicePixelRatio,
+//     the ratio capped by the render quality. A lost context is rebuilt when
+//     the browser restores it; if that fails the page reloads (the save is kept).
+//   - Touches with their ids, the mouse as finger 0, in drawing-buffer pixels
+//     from the bottom-left corner; keys by name.
+//   - The preference store in localStorage (WebStore), persistent storage
+//     requested once; vibration through navigator.vibrate; the real local
+//     clock; notifications kept in the headless service's pending list (the
+//     web has no scheduler for them).
+//   - Lifecycle: the page hidden = Pause(true) and the frame loop stops;
+//     visible again = Pause(false); pagehide = Quit().
+//   - For tests and tools, on window: ehReady (true once the first frame is
+//     drawn), ehFirstFrameMs (ms after navigation), ehFrames (frames drawn),
+//     ehState() (the app's JSON summary, parsed), ehWorldToScreen(x, z) and
+//     ehCanvasToPage(px, py) (page CSS pixels), ehError (why the start failed).
+//   - The console gets warnings; information lines too with "?log" in the address.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/engine.h"
+
+namespace eh::web {
+
+struct WebOptions {
+  std::string canvasSelector = "#canvas";
+  std::string storeKey = "eventhorizon.store";
+  std::string fontPath;  // TrueType font in the embedded file system; empty: no text
+};
+
+struct WebHooks {
+  // Registers the scenes on the new engine and loads the first one; false with
+  // a message stops the start (the message is shown on the page).
+  std::function<bool(Engine&, std::string* error)> start;
+  // The current render quality (1 high, 0 low); null: high.
+  std::function<int(Engine&)> qualityLevel;
+  // A JSON object summing up the game for window.ehState(); null: "{}".
+  std::function<std::string(Engine&)> state;
+};
+
+// Creates the platform and the engine, starts the game and hands the frames to
+// the browser. Returns at once; the page keeps running (call from main()).
+// Returns false when the start failed (the reason is on the page and the console).
+bool RunWebGame(const WebOptions& options, WebHooks hooks);
+
+}  // namespace eh::web

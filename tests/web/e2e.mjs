@@ -1,0 +1,356 @@
+// Browser test of the web page: serves a built web/ folder with
+// `python3 -m http.server` on 127.0.0.1 and plays it in Debian's Chromium
+// (headless, touch screen, through playwright-core):
+//   first frame and the tutorial text, a tap on a planet pays money, a tap on a
+//   buy button buys an upgrade, a reload keeps money and levels (localStorage),
+//   the canvas shows the black hole and the interface, a lost WebGL context
+//   comes back, and the page stays under its download budget.
+//
+//   node e2e.mjs <web dir> [--screenshot out.png]
+// Exit status: 0 passed, 1 failed, 77 skipped (no Chromium or playwright-core).
+import {spawn} from "node:child_process";
+import {existsSync, readFileSync, readdirSync, writeFileSync} from "node:fs";
+import {join} from "node:path";
+import {gzipSync} from "node:zlib";
+
+const SKIP = 77;
+const CHROMIUM = process.env.EH_CHROMIUM || "/usr/bin/chromium";
+const FIRST_FRAME_BOUND_MS = 10000;  // generous: shared CI machines; the measured time is printed
+const BUDGET_BYTES = 750000;         // the whole first load (every file of the page), gzip-compressed
+
+const webDir = process.argv[2];
+const shotAt = process.argv.indexOf("--screenshot");
+const shotPath = shotAt > 0 ? process.argv[shotAt + 1] : null;
+if (!webDir || !existsSync(join(webDir, "index.html"))) {
+  console.error(`usage: node e2e.mjs <web dir with index.html> (got ${webDir})`);
+  process.exit(1);
+}
+if (!existsSync(CHROMIUM)) {
+  console.log(`SKIP: no Chromium at ${CHROMIUM} (apt-get install chromium)`);
+  process.exit(SKIP);
+}
+let chromium;
+try {
+  ({chromium} = await import("playwright-core"));
+} catch (e) {
+  console.log("SKIP: playwright-core is not installed (npm ci in tests/web)");
+  process.exit(SKIP);
+}
+
+let passed = 0, failed = 0;
+function check(ok, what, detail = "") {
+  if (ok) {
+    passed++;
+    console.log(`ok   ${what}`);
+  } else {
+    failed++;
+    console.log(`FAIL ${what}${detail ? ": " + detail : ""}`);
+  }
+  return ok;
+}
+
+// --- download budget --------------------------------------------------------
+{
+  let total = 0;
+  const rows = [];
+  for (const name of readdirSync(webDir).sort()) {
+    const data = readFileSync(join(webDir, name));
+    const gz = gzipSync(data, {level: 9}).length;
+    total += gz;
+    rows.push(`  ${name.padEnd(22)} ${String(data.length).padStart(9)} B  ${String(gz).padStart(8)} B gzip`);
+  }
+  console.log("files of the page:\n" + rows.join("\n") + `\n  total gzip: ${total} B`);
+  check(total <= BUDGET_BYTES, `whole page is at most ${BUDGET_BYTES} B gzip`, `${total} B`);
+}
+
+// --- installable page: manifest and icons -------------------------------------
+{
+  const manifest = JSON.parse(readFileSync(join(webDir, "manifest.webmanifest"), "utf8"));
+  const sizes = manifest.icons.map((icon) => {
+    const png = readFileSync(join(webDir, icon.src));
+    const isPng = png.subarray(1, 4).toString() === "PNG";
+    return {declared: icon.sizes, actual: isPng ? `${png.readUInt32BE(16)}x${png.readUInt32BE(20)}` : "not a PNG"};
+  });
+  check(manifest.display === "standalone" && manifest.orientation === "portrait" && manifest.name,
+        "the manifest asks for a standalone portrait app", JSON.stringify(manifest));
+  check(["192x192", "512x512"].every((s) => sizes.some((i) => i.declared === s && i.actual === s)),
+        "the manifest's 192 and 512 icons are PNG files of those sizes", JSON.stringify(sizes));
+  const worker = readFileSync(join(webDir, "sw.js"), "utf8");
+  check(/const CACHE = "event-horizon-[^"@]+-[0-9a-f]{12}"/.test(worker), "the service worker's cache is named after the build",
+        worker.split("\n").find((l) => l.includes("const CACHE")));
+}
+
+// --- server -------------------------------------------------------------------
+const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", webDir],
+                     {stdio: ["ignore", "pipe", "pipe"]});
+const port = await new Promise((resolve, reject) => {
+  let out = "";
+  const timer = setTimeout(() => reject(new Error("http.server did not start: " + out)), 15000);
+  const onData = (d) => {
+    out += d;
+    const m = /port (\d+)/.exec(out);
+    if (m) {
+      clearTimeout(timer);
+      resolve(Number(m[1]));
+    }
+  };
+  server.stdout.on("data", onData);
+  server.stderr.on("data", () => {});
+  server.on("exit", (code) => reject(new Error(`http.server exited (${code}): ${out}`)));
+});
+const url = `http://127.0.0.1:${port}/`;
+
+const browser = await chromium.launch({
+  executablePath: CHROMIUM,
+  headless: true,
+  args: ["--use-angle=swiftshader", "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist"],
+});
+const logs = [];
+try {
+  const context = await browser.newContext({
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+  });
+  // Records vibration requests (headless Chromium has no vibrator to ask).
+  await context.addInitScript(() => {
+    window.ehVibrations = [];
+    navigator.vibrate = (pattern) => { window.ehVibrations.push(pattern); return true; };
+  });
+  const page = await context.newPage();
+  page.on("console", (m) => logs.push(`[${m.type()}] ${m.text()}`));
+  page.on("pageerror", (e) => logs.push(`[pageerror] ${e.message}`));
+
+  const state = () => page.evaluate(() => window.ehState());
+  const ready = async () => {
+    await page.waitForFunction(() => window.ehReady === true || window.ehError, null, {timeout: 30000});
+    const error = await page.evaluate(() => window.ehError || "");
+    if (error) throw new Error("the page reported: " + error);
+  };
+  const toPage = (px, py) => page.evaluate(([x, y]) => window.ehCanvasToPage(x, y), [px, py]);
+  const frames = async (n) => {
+    const start = await page.evaluate(() => window.ehFrames);
+    await page.waitForFunction((s) => window.ehFrames >= s, start + n, {timeout: 20000});
+  };
+
+  // First frame.
+  await page.goto(url);
+  await ready();
+  const firstFrameMs = await page.evaluate(() => window.ehFirstFrameMs);
+  console.log(`time to first frame: ${firstFrameMs.toFixed(0)} ms after navigation`);
+  check(firstFrameMs < FIRST_FRAME_BOUND_MS, `first frame within ${FIRST_FRAME_BOUND_MS} ms`,
+        `${firstFrameMs} ms`);
+  await frames(5);
+
+  let s = await state();
+  check(s.scene === "Main", "the Main scene runs", s.scene);
+  check(/Black Hole/.test(s.tutorial.text) && s.tutorial.visible, "the tutorial text is shown",
+        JSON.stringify(s.tutorial));
+  const canvasCss = await page.evaluate(() => {
+    const c = document.getElementById("canvas");
+    const r = c.getBoundingClientRect();
+    return {w: r.width, h: r.height, bw: c.width, bh: c.height};
+  });
+  check(canvasCss.bw === Math.round(canvasCss.w * 2) && canvasCss.bh === Math.round(canvasCss.h * 2),
+        "drawing buffer is CSS size x devicePixelRatio", JSON.stringify(canvasCss));
+
+  // A tap on a planet pays money (planets may take a few hits).
+  const money0 = s.money;
+  let tapped = 0;
+  for (let i = 0; i < 60 && s.money <= money0; i++) {
+    const target = s.obstacles.find((o) => o.y > 0.3 * s.screen[1]) || s.obstacles[0];
+    if (target) {
+      const p = await toPage(target.x, target.y);
+      await page.touchscreen.tap(p.x, p.y);
+      tapped++;
+    }
+    await frames(3);
+    s = await state();
+  }
+  check(s.money > money0, "touch taps on planets raise the money", `${money0} -> ${s.money} after ${tapped} taps`);
+  const vibrations = await page.evaluate(() => window.ehVibrations);
+  check(vibrations.length > 0 && vibrations.every((v) => v > 0), "hits vibrate through navigator.vibrate",
+        JSON.stringify(vibrations.slice(0, 10)));
+
+  // Earn enough for the cheapest upgrade, then buy it by tapping its button.
+  const cheapest = () => s.prices.indexOf(Math.min(...s.prices));
+  for (let i = 0; i < 400 && s.money < s.prices[cheapest()]; i++) {
+    const target = s.obstacles[i % Math.max(1, s.obstacles.length)];
+    if (target) {
+      const p = await toPage(target.x, target.y);
+      await page.touchscreen.tap(p.x, p.y);
+    }
+    await frames(2);
+    s = await state();
+  }
+  // As a player would: open the upgrade panel when it is closed, then tap the button.
+  const which = cheapest();
+  const buyButton = () => s.buttons.find((b) => b.name === `buy.${which}`);
+  const onScreen = (b) => b && b.visible && b.y >= 0 && b.y + b.h <= s.screen[1];
+  if (!onScreen(buyButton())) {
+    const open = s.buttons.find((b) => b.name === "panel.open");
+    if (open) {
+      const p = await toPage(open.x + open.w / 2, open.y + open.h / 2);
+      await page.touchscreen.tap(p.x, p.y);
+    }
+    for (let i = 0; i < 60 && !onScreen(buyButton()); i++) {
+      await frames(2);
+      s = await state();
+    }
+    await frames(30);  // let the panel's slide end
+    s = await state();
+  }
+  const before = {money: s.money, level: s.levels[which], price: s.prices[which]};
+  const button = buyButton();
+  if (check(onScreen(button) && button.interactable && s.money >= before.price,
+            `upgrade ${which} is on screen and affordable`, JSON.stringify({before, button}))) {
+    const p = await toPage(button.x + button.w / 2, button.y + button.h / 2);
+    await page.touchscreen.tap(p.x, p.y);
+    await frames(5);
+    s = await state();
+    check(s.levels[which] === before.level + 1, `a tap on buy.${which} buys a level`,
+          `${before.level} -> ${s.levels[which]}`);
+    check(s.money < before.money, "the purchase costs money", `${before.money} -> ${s.money}`);
+  }
+
+  // Hidden page: paused, no frames, the store flushed. The still page also
+  // gives a screenshot that matches the state read with it.
+  const setHidden = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", {value: h, configurable: true});
+    Object.defineProperty(document, "visibilityState", {value: h ? "hidden" : "visible", configurable: true});
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+  await page.evaluate(() => localStorage.removeItem("eventhorizon.store"));
+  await setHidden(true);
+  const hiddenFrames = await page.evaluate(() => window.ehFrames);
+  await page.waitForTimeout(300);
+  const whileHidden = await page.evaluate(() => ({frames: window.ehFrames, paused: window.ehState().paused,
+                                                  saved: localStorage.getItem("eventhorizon.store") || ""}));
+  check(whileHidden.paused && whileHidden.frames === hiddenFrames, "a hidden page pauses and runs no frame",
+        JSON.stringify({hiddenFrames, frames: whileHidden.frames, paused: whileHidden.paused}));
+  check(whileHidden.saved.startsWith("EHPREFS 1"), "hiding the page flushes the store to localStorage",
+        whileHidden.saved.slice(0, 40));
+  s = await state();
+
+  // The canvas shows the black hole (a dark centre in a glowing ring) and the
+  // interface (buttons standing out from the field, white text in the top bar).
+  const shot = await page.locator("#canvas").screenshot();
+  if (shotPath) writeFileSync(shotPath, shot);
+  const pixels = await page.evaluate(async ({b64, buttons}) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const d = g.getImageData(0, 0, img.width, img.height).data;
+    const at = (x, y) => {
+      const i = (Math.round(y) * img.width + Math.round(x)) * 4;
+      return [d[i], d[i + 1], d[i + 2]];
+    };
+    // The world's origin in screenshot pixels (the canvas fills the page here).
+    const hole = window.ehWorldToScreen(0, 0);
+    const k = img.width / document.getElementById("canvas").getBoundingClientRect().width;
+    const hx = hole.x * k, hy = hole.y * k;
+    // The darkest spot near the centre (something may be falling in right now).
+    let centre = [255, 255, 255];
+    for (let dy = -0.03 * img.width; dy <= 0.03 * img.width; dy += 2) {
+      for (let dx = -0.03 * img.width; dx <= 0.03 * img.width; dx += 2) {
+        const p = at(hx + dx, hy + dy);
+        if (Math.max(...p) < Math.max(...centre)) centre = p;
+      }
+    }
+    let ring = 0;
+    for (let a = 0; a < 64; a++) {
+      for (let r = 0.04 * img.width; r < 0.2 * img.width; r += 2) {
+        const p = at(hx + r * Math.cos(a * Math.PI / 32), hy + r * Math.sin(a * Math.PI / 32));
+        ring = Math.max(ring, Math.max(...p));
+      }
+    }
+    const background = at(4, 4);
+    const differs = (p) => Math.max(...p.map((v, i) => Math.abs(v - background[i])));
+    const buttonContrast = buttons.map((b) => differs(at(b.x + b.w * 0.1, img.height - (b.y + b.h / 2))));
+    let white = 0;
+    for (let y = 0; y < img.height * 0.25; y++) {
+      for (let x = 0; x < img.width; x++) {
+        const p = at(x, y);
+        if (Math.min(...p) > 200) white++;
+      }
+    }
+    return {size: [img.width, img.height], centre, ring, background, buttonContrast, white};
+  }, {b64: shot.toString("base64"), buttons: s.buttons.filter((b) => b.visible && b.y > 0 && b.y + b.h < s.screen[1])});
+  console.log("screenshot:", JSON.stringify(pixels));
+  check(Math.max(...pixels.centre) < 0.7 * Math.max(...pixels.background) && pixels.ring > 150,
+        "the canvas shows the black hole: darker than space, in a bright ring",
+        JSON.stringify({centre: pixels.centre, background: pixels.background, ring: pixels.ring}));
+  check(pixels.buttonContrast.length >= 2 && pixels.buttonContrast.every((v) => v > 20) && pixels.white > 500,
+        "the canvas shows the interface: buttons and white text", JSON.stringify(pixels));
+
+  await setHidden(false);
+  await frames(3);
+  check((await state()).paused === false, "a visible page resumes");
+
+  // A reload keeps money and levels (hidden first, so nothing runs after the state is read).
+  await setHidden(true);
+  s = await state();
+  const saved = {money: s.money, levels: s.levels};
+  await page.reload();
+  await ready();
+  s = await state();
+  check(s.money === saved.money && JSON.stringify(s.levels) === JSON.stringify(saved.levels),
+        "a reload keeps money and levels",
+        `${JSON.stringify(saved)} -> ${JSON.stringify({money: s.money, levels: s.levels})}`);
+
+  // A lost WebGL context is restored and drawing goes on.
+  const restored = await page.evaluate(async () => {
+    const c = document.getElementById("canvas");
+    const gl = c.getContext("webgl2") || c.getContext("webgl");
+    const ext = gl && gl.getExtension("WEBGL_lose_context");
+    if (!ext) return "no WEBGL_lose_context";
+    ext.loseContext();
+    await new Promise((r) => setTimeout(r, 200));
+    const during = window.ehFrames;
+    await new Promise((r) => setTimeout(r, 200));
+    if (window.ehFrames !== during) return "drew while the context was lost";
+    ext.restoreContext();
+    const start = window.ehFrames;
+    for (let i = 0; i < 100 && window.ehFrames < start + 5; i++) await new Promise((r) => setTimeout(r, 50));
+    return window.ehFrames >= start + 5 ? "ok" : "no frames after the restore";
+  });
+  check(restored === "ok", "a lost WebGL context comes back", restored);
+  s = await state();
+  check(s.money >= saved.money, "the game goes on after the context came back", `${s.money}`);
+
+  // Leaving the page quits the game: quit callbacks, the store flushed, no more frames.
+  await page.evaluate(() => localStorage.removeItem("eventhorizon.store"));
+  await page.evaluate(() => window.dispatchEvent(new Event("pagehide")));
+  const quitFrames = await page.evaluate(() => window.ehFrames);
+  await page.waitForTimeout(300);
+  const afterQuit = await page.evaluate(() => ({frames: window.ehFrames,
+                                                saved: localStorage.getItem("eventhorizon.store") || ""}));
+  check(afterQuit.frames === quitFrames && afterQuit.saved.startsWith("EHPREFS 1"),
+        "pagehide quits: the store is flushed and frames stop", JSON.stringify({quitFrames, ...afterQuit,
+                                                                               saved: afterQuit.saved.slice(0, 20)}));
+
+  // Offline: the service worker serves the whole build from its cache.
+  const offline = await browser.newContext({viewport: {width: 390, height: 844}, hasTouch: true});
+  const page2 = await offline.newPage();
+  page2.on("console", (m) => logs.push(`[offline ${m.type()}] ${m.text()}`));
+  await page2.goto(url);
+  await page2.waitForFunction(() => window.ehReady === true, null, {timeout: 30000});
+  await page2.evaluate(() => navigator.serviceWorker.ready);
+  await offline.setOffline(true);
+  await page2.reload();
+  const offlineReady = await page2.waitForFunction(() => window.ehReady === true, null, {timeout: 30000})
+                           .then(() => true, () => false);
+  check(offlineReady, "the page starts offline from the service worker's cache");
+  await offline.close();
+
+  await context.close();
+} catch (e) {
+  check(false, "the test ran to its end", e.stack || String(e));
+} finally {
+  await browser.close();
+  server.kill();
+}
+if (failed) console.log("browser console:\n" + logs.slice(-40).join("\n"));
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
