@@ -94,10 +94,11 @@ void AppNotificationManager::SendNotification(const std::string& title, const st
 
 void AppNotificationManager::DisplayPendingNotification() {
   const auto& pending = service().pending();
-  std::string text = "Pending notifications at:";
+  // A heading line, then one line per delivery time; every line ends in a newline.
+  std::string text = "Pending notifications at:\n";
   for (size_t i = pending.size(); i-- > 0;) {
-    text += '\n';
     text += FormatDateTime(pending[i].fireTime, kLogTimePattern);
+    text += '\n';
   }
   log().Info(text);
 }

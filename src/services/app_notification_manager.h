@@ -50,7 +50,8 @@ class AppNotificationManager : public Component {
                         const std::string& channelId = std::string(NOTIFICATION_CHANNEL_ID),
                         const std::string& smallIcon = "icon_0",
                         const std::string& largeIcon = "icon_1");
-  // Logs "Pending notifications at:" and one delivery time a line, last to first.
+  // Logs the line "Pending notifications at:" and one line per delivery time,
+  // last to first, each line ending in a newline.
   void DisplayPendingNotification();
 
  private:

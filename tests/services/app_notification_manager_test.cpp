@@ -109,7 +109,12 @@ TEST(Notifications, LogsEachRequestAndThePendingListFromLastToFirst) {
             "01.03.2024 10:00:00\n"
             "29.02.2024 10:00:00\n"
             "28.02.2024 10:00:00\n"
-            "27.02.2024 16:00:00");
+            "27.02.2024 16:00:00\n");
+
+  // With nothing pending only the heading line is written.
+  scene.p.notifications().CancelAll();
+  scene.manager->DisplayPendingNotification();
+  EXPECT_EQ(scene.p.log().lines().back().text, "Pending notifications at:\n");
 }
 
 TEST(Notifications, SecondStartAnHourLaterReplacesTheWholeSchedule) {
