@@ -607,7 +607,8 @@ void Engine::Pause(bool paused) {
   for (auto& h : list) {
     if (Component* c = h.get(); c && !c->destroyed_ && c->created_) c->OnPause(paused);
   }
-  if (paused && services_.prefs) services_.prefs->Save();
+  // Whatever the pause callbacks left unsaved is flushed now (once, not twice).
+  if (paused && services_.prefs && services_.prefs->dirty()) services_.prefs->Save();
 }
 
 void Engine::Quit() {
@@ -617,7 +618,7 @@ void Engine::Quit() {
   for (auto& h : list) {
     if (Component* c = h.get(); c && !c->destroyed_ && c->created_) c->OnQuit();
   }
-  if (services_.prefs) services_.prefs->Save();
+  if (services_.prefs && services_.prefs->dirty()) services_.prefs->Save();
 }
 
 }  // namespace eh

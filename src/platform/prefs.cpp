@@ -165,8 +165,9 @@ bool Unescape(std::string_view in, std::string* out) {
       const int lo = HexValue(in[i + 3]);
       if (hi < 0 || lo < 0) return false;
       const int value = hi * 16 + lo;
-      // Printable bytes are never escaped: an escape of one marks damage.
-      if (value >= 0x21 && value <= 0x7E && value != '\\') return false;
+      // Printable bytes (the backslash too, written "\\") are never escaped:
+      // an escape of one marks damage.
+      if (value >= 0x21 && value <= 0x7E) return false;
       *out += static_cast<char>(value);
       i += 3;
     } else {
@@ -197,6 +198,8 @@ bool ParseInt32(std::string_view s, int* out) {
   int v = 0;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
   if (ec != std::errc() || end != s.data() + s.size()) return false;
+  // Only the form SerializeStore writes ("7", "-7", never "07" or "-0").
+  if (s != std::to_string(v)) return false;
   *out = v;
   return true;
 }
@@ -320,7 +323,12 @@ ParseResult ParseStore(std::string_view text) {
       problem("damaged line " + std::to_string(lineNumber));
       continue;
     }
-    if (byKey.count(entry.key) != 0) problem("repeated key on line " + std::to_string(lineNumber));
+    if (byKey.count(entry.key) != 0) {
+      problem("repeated key on line " + std::to_string(lineNumber));
+    } else if (!byKey.empty() && entry.key < byKey.rbegin()->first) {
+      // Entries are written sorted by key: a line out of order marks damage.
+      problem("key out of order on line " + std::to_string(lineNumber));
+    }
     std::string key = entry.key;
     byKey[std::move(key)] = std::move(entry);
   }

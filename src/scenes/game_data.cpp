@@ -51,7 +51,7 @@ json SchemaFor(const std::string& file) {
     s = R"({
       "stages": {"@list": {"stageLevel": "int>=0", "boss": "str|null"}, "min": 2},
       "spawnFrequency": "num>0",
-      "maxConcurrentObjects": "int>=1",
+      "maxConcurrentObjects": "int>=1<=1000",
       "timeBetweenPopCulturePrefabs": "num>0",
       "spawnables": {"@list": {"template": "str", "minSizeLevelToSpawn": "int>=0"}, "min": 1},
       "popCulture": {"@list": "str", "min": 1},
@@ -65,11 +65,11 @@ json SchemaFor(const std::string& file) {
     })";
   } else if (file == "spacemap") {
     s = R"({
-      "pools": {"@list": {"tag": "str", "template": "str", "size": "int>=1"}, "min": 1},
+      "pools": {"@list": {"tag": "str", "template": "str", "size": "int>=1<=200"}, "min": 1},
       "planetSlots": {"@list": "vec3", "min": 1},
       "meteorSlots": {"@list": "vec3", "min": 1},
-      "planetsQtd": "int>=0",
-      "meteorsQtd": "int>=0",
+      "planetsQtd": "int>=0<=200",
+      "meteorsQtd": "int>=0<=200",
       "spawnTimer": "num>0"
     })";
   } else if (file == "materials") {
@@ -82,7 +82,7 @@ json SchemaFor(const std::string& file) {
         "name": "str", "size": "num>0", "value": "int>=0", "breakable": "bool",
         "rotationSpeed": "num>=0", "trail": "bool", "explosionColor": "color", "parts": )") +
         PartList(1) + R"(}, "min": 1},
-      "hitEffect": {"color": "color", "count": "int>=1", "speed": "num>=0", "size": "num>0",
+      "hitEffect": {"color": "color", "count": "int>=1<=1000", "speed": "num>=0", "size": "num>0",
                     "lifetime": "num>0", "scale": "num>0"},
       "trailMaterial": "str",
       "pieceMaxDelay": "num>=0"
@@ -198,10 +198,18 @@ struct Checker {
       }
       const int64_t x = v.get<int64_t>();
       if (word.size() > 5 && word.compare(3, 2, ">=") == 0) {
-        const int64_t min = std::stoll(word.substr(5));
+        // "int>=A" or "int>=A<=B": counts that decide how much is allocated have a ceiling.
+        const size_t upper = word.find("<=", 5);
+        const int64_t min = std::stoll(word.substr(5, upper == std::string::npos ? std::string::npos : upper - 5));
         if (x < min) {
           if (min == 0) return Fail(path, "must not be negative (found " + Num(v) + ")");
           return Fail(path, "must be at least " + std::to_string(min) + " (found " + Num(v) + ")");
+        }
+        if (upper != std::string::npos) {
+          const int64_t max = std::stoll(word.substr(upper + 2));
+          if (x > max) {
+            return Fail(path, "must be at most " + std::to_string(max) + " (found " + Num(v) + ")");
+          }
         }
       }
       return true;

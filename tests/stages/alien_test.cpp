@@ -195,6 +195,27 @@ TEST_F(AlienSpawnerTest, WarningAfterTheDrawnDelayThenTheShipTwoSecondsLater) {
   EXPECT_LE(x, -280.f);
 }
 
+// Every by-stage table is read at the current stage index, not at the stage's
+// level nor at the size level.
+TEST_F(AlienSpawnerTest, RestoredStageChoosesThePointSizeAndSpeedOfItsIndex) {
+  store().SetInt("powerUpLevel_0", 4);
+  store().SetInt("LastUnlockedStage", 3);  // stage index 1
+  LoadWithSpawner();
+  platform.Step(1);
+  ASSERT_EQ(spawner->GetCurrentStageIndex(), 1);
+  alienSpawner->SpawnAlien();
+  EXPECT_EQ(alienSpawner->transform().position(), Vec3(0.f, 0.f, 200.f));
+  platform.StepSeconds(2.05);
+  Ref<Alien> ship = scene().FindFirst<Alien>();
+  ASSERT_TRUE(ship);
+  EXPECT_EQ(ship->curStage, 1);
+  EXPECT_FLOAT_EQ(ship->transform().localScale.x, 6.f);
+  EXPECT_NEAR(ship->transform().position().z, 200.f, 1e-3f);
+  const float x0 = ship->transform().position().x;
+  platform.Step(30);
+  EXPECT_NEAR(ship->transform().position().x - x0, 100.f, 1.f);  // speed 2: 200 units a second
+}
+
 TEST_F(AlienSpawnerTest, TimerStandsStillDuringBossFights) {
   LoadWithSpawner();
   platform.Step(1);

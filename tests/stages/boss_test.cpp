@@ -113,6 +113,34 @@ TEST_F(BossTest, FullFightFromSpawnToDefeatedBossRoutine) {
   // The next purchase measures progress from the stage just beaten.
   BuySize();
   EXPECT_FLOAT_EQ(bar->fillAmount, 1.f / 3.f);
+
+  // The second boss: framed for its own stage, and no tutorial this time.
+  tutorial->dialogText->text = "untouched";
+  BuySize();
+  BuySize();
+  EXPECT_TRUE(spawner->isOnBossFight);
+  ASSERT_EQ(scene().FindAll<Boss>().size(), 1u);
+  EXPECT_EQ(tutorial->dialogText->text, "untouched");
+  platform.StepSeconds(0.6);
+  EXPECT_NEAR(camera->orthographicSize, 100.f + 1.6f * 36.f, 1e-3f);  // L 6, stage level 6
+}
+
+// The upper half starts above the integer half of the screen height.
+TEST_F(BossTest, UpperHalfStartsAboveTheIntegerHalfOfTheScreen) {
+  struct Case {
+    int screenHeight;
+    float y;
+    int hits;
+  };
+  for (Case c : {Case{1920, 960.f, 0}, Case{1920, 960.5f, 1}, Case{1001, 500.f, 0},
+                 Case{1001, 500.5f, 1}}) {
+    SCOPED_TRACE(testing::Message() << c.screenHeight << " " << c.y);
+    Ref<Boss> boss = StartFight();
+    ASSERT_TRUE(boss);
+    engine().input().SetScreenSize(1080, c.screenHeight);
+    Tap({540.f, c.y});
+    EXPECT_EQ(100 - boss->health, c.hits);
+  }
 }
 
 // One steady slide after the touch-down: a hit per full stretch, measured afresh

@@ -7,6 +7,7 @@
 
 #include "backends/headless/headless.h"
 #include "obstacles/object_pooler.h"
+#include "platform/random.h"
 
 namespace eh::test {
 namespace {
@@ -87,6 +88,60 @@ TEST_F(SpaceMapTest, StartUpRefillUsesEverySlotOnce) {
     meteorSlots.insert(static_cast<int>(std::lround(m->transform().position().z)));
   }
   EXPECT_EQ(meteorSlots.size(), 7u);
+}
+
+// Each placement draws the slot first, then the kind (planets 1..12, meteors 0..6),
+// planets before meteors, and takes the slot's world position and rotation.
+TEST_F(SpaceMapTest, RefillDrawsSlotThenKindAndTakesTheSlotsPose) {
+  Load(5, 4, 0, 0, 100.f);
+  platform.Step(1);  // start-up refill with nothing to place
+  ASSERT_TRUE(Placed("planet_").empty());
+  std::vector<Transform*> planetSlots = map->planetPositions_Parent->children();
+  std::vector<Transform*> meteorSlots = map->meteorPositions_Parent->children();
+  for (size_t i = 0; i < planetSlots.size(); ++i) {
+    planetSlots[i]->localRotation = AngleAxis(20.f * static_cast<float>(i + 1), Vec3(0.f, 1.f, 0.f));
+  }
+  map->planetsQtd = 3;
+  map->meteorsQtd = 2;
+  for (uint64_t seed : {3u, 11u, 2024u}) {
+    SCOPED_TRACE(seed);
+    for (Object* o : Placed("planet_")) o->SetActive(false);
+    for (Object* o : Placed("meteor_")) o->SetActive(false);
+    platform.engine().random().Seed(seed);
+    map->RandomizePositions();
+
+    Random replay(seed);
+    struct Expected {
+      std::string name;
+      Vec3 position;
+      Quat rotation;
+    };
+    std::vector<Expected> expected;
+    auto draw = [&](std::vector<Transform*> slots, int qtd, const char* prefix, int lo, int hi) {
+      for (int n = 0; n < qtd; ++n) {
+        const int i = replay.Range(0, static_cast<int>(slots.size()));
+        const int k = replay.Range(lo, hi);
+        expected.push_back({prefix + std::to_string(k), slots[static_cast<size_t>(i)]->position(),
+                            slots[static_cast<size_t>(i)]->rotation()});
+        slots.erase(slots.begin() + i);
+      }
+    };
+    draw(planetSlots, 3, "planet_", 1, 13);
+    draw(meteorSlots, 2, "meteor_", 0, 7);
+
+    std::vector<Object*> placed = Placed("planet_");
+    for (Object* m : Placed("meteor_")) placed.push_back(m);
+    ASSERT_EQ(placed.size(), expected.size());
+    for (const Expected& e : expected) {
+      SCOPED_TRACE(e.name);
+      bool found = false;
+      for (Object* o : placed) {
+        if (o->name != e.name || glm::distance(o->transform().position(), e.position) > 1e-4f) continue;
+        found = std::abs(glm::dot(o->transform().rotation(), e.rotation)) > 0.9999f;
+      }
+      EXPECT_TRUE(found);
+    }
+  }
 }
 
 TEST_F(SpaceMapTest, NoQuantitiesPlaceNothing) {

@@ -76,6 +76,36 @@ TEST(GameControllerTest, SavedLevelsRestorePricesCountersAndCashBonus) {
   }
 }
 
+// A saved game without a cash level leaves the scene's cash bonus alone, and a
+// saved level at or above its maximum starts in the maximum-level state, which
+// the per-frame money check then leaves alone.
+TEST(GameControllerTest, SavedGameKeepsSceneCashBonusAndShowsMaxedLevels) {
+  const int savedDamageLevels[] = {2, 5};  // maximum 2: at and above it
+  for (int damage : savedDamageLevels) {
+    SCOPED_TRACE(damage);
+    MemoryStore store;
+    store.SetInt("tutorialPhase", 2);
+    store.SetInt("powerUpLevel_0", 1);
+    store.SetInt("powerUpLevel_1", damage);
+    store.SetString("playerCoins", "100000");
+    WorldSetup setup;
+    setup.maxLevels = {10, 2, 10};
+    setup.extra = [](Scene& s) {
+      s.FindObject("GameController")->GetComponent<GameController>()->bonusMultiplier = 40;
+    };
+    Start start(store, setup);
+    auto& w = start.world;
+    EXPECT_EQ(w.game->bonusMultiplier, 40);
+    EXPECT_EQ(w.priceTexts[1]->text, "MAX LVL");
+    EXPECT_EQ(w.priceTexts[0]->text, "50");
+    start.platform().Step(2);
+    EXPECT_FALSE(w.buttons[1]->interactable);
+    EXPECT_TRUE(w.buttons[0]->interactable);
+    EXPECT_EQ(w.game->prestigeLevel, 1);
+    EXPECT_FALSE(store.HasKey("prestigeLevel"));
+  }
+}
+
 TEST(GameControllerTest, ButtonsFollowTheMoneyEachFrame) {
   MemoryStore store;
   Start start(store);
@@ -134,7 +164,11 @@ TEST(GameControllerTest, RefusedPurchasesChangeNothing) {
 
   w.player->UpdatePlayerPoints(1000);
   w.spawner->isOnBossFight = true;
+  // The money check goes on during the fight: the button offers the purchase...
+  start.platform().Step(1);
+  EXPECT_TRUE(w.buttons[1]->interactable);
   start.platform().log().TakeLines();
+  // ...which the controller still refuses.
   w.game->BuyPowerUp(1);
   EXPECT_EQ(w.player->playerPoints, 1024);
   EXPECT_EQ(w.game->powerUpLevel[1], 0);
