@@ -24,7 +24,9 @@ constexpr float kNearCentreDistance = 12.5f;
 const Vec3 kUp(0.f, 1.f, 0.f);
 const Vec3 kOrigin(0.f);
 
-bool warnedNoStage = false;
+// The spawner that the "no current stage" warning was last written for: once per
+// spawner, so that every run of the scene (and every fresh engine) reports it again.
+Ref<ObjectSpawnManager> warnedNoStageFor;
 
 // Step of `p` towards `t` by at most `k`; a negative `k` moves |k| away from `t`.
 Vec3 Approach(const Vec3& p, const Vec3& t, float k) {
@@ -66,13 +68,13 @@ void Pay(int points) {
 // ------------------------------------------------------------------ set-up
 
 int Obstacle::StageIndexFor(size_t tableSize, const char* tableName) {
-  const ObjectSpawnManager* spawner = ObjectSpawnManager::instance.get();
+  ObjectSpawnManager* spawner = ObjectSpawnManager::instance.get();
   if (!spawner) return -1;
   const int stage = spawner->GetCurrentStageIndex();
   if (stage < 0) {
     // No stage matches the unlocked one: the template's scale and reward stand.
-    if (!warnedNoStage) {
-      warnedNoStage = true;
+    if (warnedNoStageFor.get() != spawner) {
+      warnedNoStageFor = spawner;
       log().Warning("Obstacle created with no current stage: it keeps its template's size and value");
     }
     return -1;

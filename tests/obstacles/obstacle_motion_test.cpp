@@ -215,6 +215,22 @@ TEST_F(ObstacleMotionTest, ShrinkFollowsDistanceFromTheOrigin) {
   }
 }
 
+TEST_F(ObstacleMotionTest, RevivedObstaclePushedOutInABossFightRegainsItsScale) {
+  ObstacleDesc d;
+  d.scale = Vec3(3.f);
+  Obstacle* rock = Setup(Vec3(0.f, 0.f, 11.f), 1.f, 0, d);
+  field.spawner->isOnBossFight = true;
+  rock->CenterFunction();  // the shrink starts 11 out
+  rock->isDead = true;     // falls 2 per step, and is alive again near the centre
+  platform->Step(1);
+  EXPECT_FALSE(rock->isDead);
+  EXPECT_NEAR(Distance(rock), 9.f, 1e-4f);
+  EXPECT_NEAR(rock->transform().localScale.x, 3.f * 9.f / 11.f, 1e-4f);
+  platform->Step(1);  // the living law of a boss fight pushes it out past where the shrink began
+  EXPECT_NEAR(Distance(rock), 19.f, 1e-4f);
+  EXPECT_EQ(rock->transform().localScale, Vec3(3.f));
+}
+
 TEST_F(ObstacleMotionTest, ShrinkStartedOnTheOriginEndsAtOnce) {
   Obstacle* rock = nullptr;
   Load([&](Scene& s) { rock = AddObstacle(s, Vec3(0.f)); }, false);

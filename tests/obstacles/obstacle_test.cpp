@@ -63,29 +63,34 @@ TEST_F(ObstacleDamageTest, VariableValueIsPricedOnceAtCreation) {
 
 TEST_F(ObstacleDamageTest, StageTablesOutsideTheCurrentStage) {
   // No stage matches: the template's scale and reward stand and the rest of the set-up runs.
-  Obstacle* none = nullptr;
-  Obstacle* none2 = nullptr;
-  Load([&](Scene& s) {
-    field.spawner->lastUnlockedStage = 42;
-    ObstacleDesc d;
-    d.moneyValue = 5;
-    d.scale = Vec3(2.f);
-    d.hasVariableValue = true;
-    d.valueByStage = {7};
-    d.hasVariableSize = true;
-    d.sizeByStage = {4.f};
-    none = AddObstacle(s, Vec3(0.f, 0.f, 100.f), d);
-    none2 = AddObstacle(s, Vec3(0.f, 0.f, 120.f), d);
-  });
-  platform->Step(1);
-  for (Obstacle* o : {none, none2}) {
-    EXPECT_EQ(o->moneyValue, 5);
-    EXPECT_EQ(o->defaultMoneyValue, 5);
-    EXPECT_EQ(o->transform().localScale, Vec3(2.f));
-    EXPECT_EQ(o->rotationSpeed, 60.f);
-    EXPECT_FALSE(o->isDead);
+  // One warning per run of the scene, in every fresh game alike.
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    Reset();
+    Obstacle* none = nullptr;
+    Obstacle* none2 = nullptr;
+    Load([&](Scene& s) {
+      field.spawner->lastUnlockedStage = 42;
+      ObstacleDesc d;
+      d.moneyValue = 5;
+      d.scale = Vec3(2.f);
+      d.hasVariableValue = true;
+      d.valueByStage = {7};
+      d.hasVariableSize = true;
+      d.sizeByStage = {4.f};
+      none = AddObstacle(s, Vec3(0.f, 0.f, 100.f), d);
+      none2 = AddObstacle(s, Vec3(0.f, 0.f, 120.f), d);
+    });
+    platform->Step(1);
+    for (Obstacle* o : {none, none2}) {
+      EXPECT_EQ(o->moneyValue, 5);
+      EXPECT_EQ(o->defaultMoneyValue, 5);
+      EXPECT_EQ(o->transform().localScale, Vec3(2.f));
+      EXPECT_EQ(o->rotationSpeed, 60.f);
+      EXPECT_FALSE(o->isDead);
+    }
+    EXPECT_EQ(log().WarningCount(), 1u);
   }
-  EXPECT_EQ(log().WarningCount(), 1u);
 }
 
 TEST_F(ObstacleDamageTest, StageIndexPastTheTableUsesItsLastEntry) {
