@@ -166,9 +166,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   return 0;
 }
 
+// EH_FUZZ_GAMEDATA_MODE=json|edit|play keeps every input in one mode (a long run
+// of the fast JSON mode, say); unset, the first byte chooses.
+int ForcedMode() {
+  static const int mode = [] {
+    const char* m = std::getenv("EH_FUZZ_GAMEDATA_MODE");
+    if (!m) return -1;
+    const std::string_view v(m);
+    return v == "json" ? 0 : v == "edit" ? 1 : v == "play" ? 3 : -1;
+  }();
+  return mode;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  if ((data[0] & 1) == 0) {
+  const int forced = ForcedMode();
+  const int mode = forced >= 0 ? forced : data[0] & 3;
+  if ((mode & 1) == 0) {
     const json doc = json::parse(data + 1, data + size, nullptr, false, /*ignore_comments=*/true);
     if (!doc.is_discarded()) Check(doc, false);
     return 0;
@@ -176,6 +190,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   json doc = gAssets;
   Bytes b{data + 1, size - 1};
   Mutate(doc, b);
-  Check(doc, (data[0] & 3) == 3);
+  Check(doc, mode == 3);
   return 0;
 }
