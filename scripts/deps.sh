@@ -5,11 +5,14 @@ cd "$(dirname "$0")/.."
 PKGS=(build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
       libglm-dev nlohmann-json3-dev libsdl2-dev libstb-dev libgles2-mesa-dev
       xvfb xauth libgl1-mesa-dri python3 clang libclang-rt-14-dev
-      emscripten chromium python3-fonttools fonts-dejavu-core nodejs npm)
+      emscripten chromium python3-fonttools fonts-dejavu-core)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Node.js and npm may come from elsewhere than Debian (the machine's own install).
+command -v node >/dev/null || missing+=(nodejs)
+command -v npm >/dev/null || missing+=(npm)
 if ((${#missing[@]})); then
   SUDO=""
   if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
