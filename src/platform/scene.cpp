@@ -64,8 +64,16 @@ size_t PoolClass(size_t bytes) {
   return (bytes + kPoolClassBytes - 1) / kPoolClassBytes;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every object gets its own allocation, so that a use
+// after free or a leak of a scene object is reported like any other.
+constexpr bool kPoolEnabled = false;
+#else
+constexpr bool kPoolEnabled = true;
+#endif
+
 void* PoolAllocate(size_t bytes) {
-  if (bytes > kPoolMaxBytes) return ::operator new(bytes);
+  if (!kPoolEnabled || bytes > kPoolMaxBytes) return ::operator new(bytes);
   size_t cls = PoolClass(bytes);
   PoolState& ps = Pools();
   auto& fl = ps.freeLists[cls];
@@ -89,7 +97,7 @@ void* PoolAllocate(size_t bytes) {
 
 void PoolFree(void* p, size_t bytes) {
   if (!p) return;
-  if (bytes > kPoolMaxBytes) {
+  if (!kPoolEnabled || bytes > kPoolMaxBytes) {
     ::operator delete(p);
     return;
   }

@@ -322,6 +322,8 @@ class GreedyBot : public TapperBot {
       if (PickButton(e, &p)) {
         Release(host);
         ForgetUI();
+        // The press lifts the finger: a boss fight's swipe starts afresh after it.
+        swiping_ = false;
         host.touches().Down(0, p);
         pressing_ = true;
         return;

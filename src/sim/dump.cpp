@@ -1,5 +1,6 @@
 #include "sim/dump.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -108,6 +109,39 @@ Json XZ(const Transform& t) {
 }
 
 }  // namespace
+
+LiveCounts LiveCounts::Of(GameHost& host) {
+  LiveCounts n;
+  n.handles = static_cast<int64_t>(detail::SlotTable::Get().LiveCount());
+  Engine* e = host.engine();
+  if (!e) return n;
+  for (const auto& o : e->scene().objects()) {
+    if (o->destroyed()) continue;
+    ++n.objects;
+    n.components += static_cast<int64_t>(o->components().size());
+  }
+  n.routines = static_cast<int64_t>(e->liveRoutineCount());
+  n.invokes = static_cast<int64_t>(e->pendingInvokeCount());
+  return n;
+}
+
+void LiveCounts::KeepMax(const LiveCounts& o) {
+  objects = std::max(objects, o.objects);
+  components = std::max(components, o.components);
+  handles = std::max(handles, o.handles);
+  routines = std::max(routines, o.routines);
+  invokes = std::max(invokes, o.invokes);
+}
+
+Json LiveCounts::ToJson() const {
+  Json j = Json::object();
+  j["objects"] = objects;
+  j["components"] = components;
+  j["handles"] = handles;
+  j["routines"] = routines;
+  j["invokes"] = invokes;
+  return j;
+}
 
 Json BuildDump(GameHost& host, const SimStats& stats) {
   Json d = Json::object();
@@ -249,6 +283,13 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
   s["firstBossAt"] = stats.firstBossAt < 0 ? Json() : Json(Secs(stats.firstBossAt));
   s["firstBigBangAt"] = stats.firstBigBangAt < 0 ? Json() : Json(Secs(stats.firstBigBangAt));
   d["sim"] = std::move(s);
+
+  const LiveCounts now = LiveCounts::Of(host);
+  LiveCounts peak = stats.livePeak();
+  peak.KeepMax(now);
+  Json live = now.ToJson();
+  live["peak"] = peak.ToJson();
+  d["live"] = std::move(live);
   return d;
 }
 
@@ -268,6 +309,9 @@ void SimStats::Observe(GameHost& host) {
     }
     lastFrame_ = e->time().frameCount();
   }
+  // Twice a second at 60 fps: cheap enough for long runs, often enough to see
+  // what a leak piles up.
+  if (host.totalFrames() % 30 == 0) NoteLive(LiveCounts::Of(host));
   ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
   if (spawner_.get() != sm) {
     spawner_ = sm;

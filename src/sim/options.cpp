@@ -230,6 +230,12 @@ negative from the end (log.-1); a last part "length" counts elements.
 Examples: money  levels.0  prices.2  tutorial.visible  stage.bossFight
           counts.obstacles  store.playerCoins  texts.money.text  log  scenes
           sim.bossesWon  buttons.offline.close.interactable
+          live.objects  live.handles  live.peak.routines
+
+The dump's "live" holds the engine's live scene objects, components, handle
+slots in use, routines and pending delayed calls, and "live.peak" the largest
+of each since the previous dump (sampled every 30th frame). With the
+application quit only "handles" can be non-zero: a leak of tracked things.
 
 Exit status: 0 success; 1 a scenario line failed (unknown command or path,
 failed expectation, button that cannot be pressed); 2 bad options or scene data.

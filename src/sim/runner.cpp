@@ -238,6 +238,8 @@ bool ScenarioRunner::Exec(const Command& c, std::string* error) {
       out_ << BuildDump(host_, stats_).dump() << "\n";
       out_.flush();
       host_.events().Clear();
+      // live.peak, like the events, covers the time since the previous dump.
+      stats_.ResetPeak(LiveCounts::Of(host_));
       return true;
     case CommandKind::Expect:
       return Expect(c, error);
