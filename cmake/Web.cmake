@@ -55,5 +55,7 @@ if(NOT DEFINED EH_BUILD_TESTS OR EH_BUILD_TESTS)
 
   # Test programs run under Node.js: real files through NODERAWFS (the scene
   # tests read assets/), main's return value as the exit status, room to grow.
-  set(EH_WASM_TEST_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1)
+  # Linked without wasm-opt (-O0): the objects are optimised already, and fifty
+  # test programs linking at -Os would take most of the web build's time.
+  set(EH_WASM_TEST_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -O0)
 endif()
