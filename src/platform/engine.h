@@ -121,12 +121,17 @@ class Engine {
   bool inFrame() const { return inFrame_; }
   // Outside a frame, destruction happens at once unless deferred by this scope
   // (used while callbacks walk object lists).
+  // With flush false the requests wait for the next end of frame instead, so a
+  // caller holding a pointer (AddComponent, Instantiate, SetActive) keeps it valid.
   struct DeferScope {
-    explicit DeferScope(Engine& e) : engine(e) { ++engine.deferDepth_; }
+    explicit DeferScope(Engine& e, bool flushAtEnd = true) : engine(e), flush(flushAtEnd) {
+      ++engine.deferDepth_;
+    }
     ~DeferScope() {
-      if (--engine.deferDepth_ == 0 && !engine.inFrame_) engine.EndOfFrame();
+      if (--engine.deferDepth_ == 0 && !engine.inFrame_ && flush) engine.EndOfFrame();
     }
     Engine& engine;
+    bool flush;
   };
 
  private:

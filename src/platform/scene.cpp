@@ -221,7 +221,7 @@ void Object::PropagateActive(bool wasActive) {
   bool now = activeInHierarchy();
   if (now == wasActive) return;
   Engine& e = engine();
-  Engine::DeferScope defer(e);
+  Engine::DeferScope defer(e, /*flushAtEnd=*/false);
   // Walk the subtree: children inherit the change unless they are inactive themselves.
   std::vector<Object*> stack{this};
   while (!stack.empty()) {
@@ -256,7 +256,7 @@ void Object::PropagateActive(bool wasActive) {
 }
 
 void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
-  Engine::DeferScope defer(engine());
+  Engine::DeferScope defer(engine(), /*flushAtEnd=*/false);
   Component* raw = c.get();
   raw->object_ = this;
   raw->engine_ = engine_;
@@ -358,7 +358,7 @@ void Scene::RunCreation(Object& root) {
 }
 
 void Scene::RunCreation(Object* const* roots, size_t count) {
-  Engine::DeferScope defer(*engine_);
+  Engine::DeferScope defer(*engine_, /*flushAtEnd=*/false);
   // Clear the building marks first so that callbacks see finished trees.
   std::vector<Object*> tree;
   for (size_t r = 0; r < count; ++r) {

@@ -197,11 +197,11 @@ TEST_F(ObjectPoolerTest, DestroyedHeadIsDroppedAndEmptyPoolGrows) {
 }
 
 TEST_F(ObjectPoolerTest, SecondPoolerRemovesItself) {
-  ObjectPooler* second = nullptr;
+  // A handle, not a pointer: the second pooler is gone once the load is over.
+  Ref<ObjectPooler> secondRef;
   Load({{"rock", &probed, 1, 0}}, [&](ObjectPooler&) {
-    second = platform.engine().scene().CreateObject("Pooler2")->AddComponent<ObjectPooler>();
+    secondRef = platform.engine().scene().CreateObject("Pooler2")->AddComponent<ObjectPooler>();
   });
-  Ref<ObjectPooler> secondRef = second;
   platform.Step(1);
   EXPECT_EQ(ObjectPooler::instance.get(), pooler);
   EXPECT_EQ(secondRef, nullptr);

@@ -327,6 +327,19 @@ TEST_F(EngineTest, SingletonRuleWithADestroyedInstance) {
   EXPECT_EQ(&Single::instance->object(), engine.scene().FindObject("first"));
 }
 
+TEST_F(EngineTest, SelfRemovalDuringAddComponentOutsideAFrameWaitsForTheFrameEnd) {
+  Load([](Scene& s) { s.CreateObject("first")->AddComponent<Single>(); });
+  Object* extra = engine.scene().CreateObject("extra");
+  Single* second = extra->AddComponent<Single>();  // removes its object in OnCreate
+  Ref<Object> extraRef(extra);
+  // The pointer stays good for the caller until the frame ends.
+  EXPECT_EQ(&second->object(), extra);
+  EXPECT_NE(extraRef, nullptr);
+  platform.Step(1);
+  EXPECT_EQ(extraRef, nullptr);
+  EXPECT_NE(Single::instance, nullptr);
+}
+
 TEST_F(EngineTest, InactiveObjectsDeferCreationAndSkipCallbacks) {
   Object* o = nullptr;
   Load([&](Scene& s) {
