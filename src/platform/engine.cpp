@@ -93,13 +93,21 @@ int Engine::ExecutionOrderOf(std::type_index t) const {
 }
 
 Camera* Engine::mainCamera() {
+  // Renderers and bots ask every frame: keep the answer while it still holds.
+  if (Camera* cached = mainCamera_.get()) {
+    if (cached->isActiveAndEnabled() && cached->object().tag == "MainCamera") return cached;
+  }
+  mainCamera_.reset();
   Camera* first = nullptr;
   for (auto& o : scene_->objects_) {
     if (o->destroyed_ || !o->activeInHierarchy()) continue;
     for (auto& c : o->components_) {
       auto* cam = dynamic_cast<Camera*>(c.get());
       if (!cam || !cam->enabled()) continue;
-      if (o->tag == "MainCamera") return cam;
+      if (o->tag == "MainCamera") {
+        mainCamera_ = cam;
+        return cam;
+      }
       if (!first) first = cam;
     }
   }

@@ -178,6 +178,7 @@ class Engine {
   std::unordered_map<std::string, ObjectTemplate> templates_;
   std::unordered_map<std::type_index, int> executionOrder_;
   std::vector<Handle<Object>> keptRoots_;
+  Handle<Camera> mainCamera_;
   std::string pendingScene_;
   bool hasPendingScene_ = false;
 
