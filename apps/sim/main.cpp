@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scenes/scenes.h"
+#include "sim/balance.h"
 #include "sim/host.h"
 #include "sim/options.h"
 #include "sim/runner.h"
@@ -30,6 +31,7 @@ bool ReadAll(const std::string& path, std::string* out) {
 
 int main(int argc, char** argv) {
   using namespace eh::sim;
+  if (argc > 1 && std::string(argv[1]) == "balance") return RunBalance(argc - 1, argv + 1);
   SimOptions opts;
   std::string error;
   if (!ParseOptions(argc, argv, &opts, &error)) {
