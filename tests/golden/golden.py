@@ -56,6 +56,9 @@ def run(sim, case):
         stdout = SUMMARY.sub("", p.stdout.decode("utf-8", "replace"))
         stderr = p.stderr.decode("utf-8", "replace").replace(scratch, "@SCRATCH@")
         stdout = stdout.replace(scratch, "@SCRATCH@")
+        # Scenario names in messages are paths of the checkout: keep them out.
+        stdout = stdout.replace(SCENARIOS + os.sep, "@SCENARIOS@/")
+        stderr = stderr.replace(SCENARIOS + os.sep, "@SCENARIOS@/")
         files["out.txt"] = f"exit {p.returncode}\n--- stdout\n{stdout}--- stderr\n{stderr}"
         if case[0] == "bot":
             with open(csv, encoding="utf-8") as f:
