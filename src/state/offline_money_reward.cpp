@@ -26,7 +26,7 @@ int64_t OfflineMoneyReward::RewardFor(float maxReward, int minutes, int sizeLeve
 void OfflineMoneyReward::OnCreate() {
   const std::string date = prefs().GetString(kDateKey, kNoDate);
   if (date != kNoDate) {
-    StartRoutine(CalculateOfflinePoints(date));
+    LaunchReward(date);
   } else {
     log().Info("No rewards for this player today");
   }
@@ -34,7 +34,7 @@ void OfflineMoneyReward::OnCreate() {
 
 void OfflineMoneyReward::OnPause(bool paused) {
   if (paused) {
-    if (prefs().HasKey(kDateKey)) StartRoutine(CalculateOfflinePoints(prefs().GetString(kDateKey, kNoDate)));
+    if (prefs().HasKey(kDateKey)) LaunchReward(prefs().GetString(kDateKey, kNoDate));
     return;
   }
   StoreNow();
@@ -52,8 +52,15 @@ void OfflineMoneyReward::StoreNow() {
   prefs().SetString(kDateKey, FormatDateTime(engine().clock().Now(), kDatePattern));
 }
 
+void OfflineMoneyReward::LaunchReward(const std::string& date) {
+  if (rewardPending_) return;
+  rewardPending_ = true;
+  StartRoutine(CalculateOfflinePoints(date));
+}
+
 Routine OfflineMoneyReward::CalculateOfflinePoints(std::string date) {
   co_await NextFrame{};
+  rewardPending_ = false;
 
   // Now goes through the stored form too, so that both ends drop their seconds.
   LocalDateTime now;

@@ -31,6 +31,11 @@ class OfflineMoneyReward : public Component {
 
  private:
   void StoreNow();
+  // Launches the reward routine unless one is still waiting for its frame: that
+  // one reads the clock when it runs, so it already pays this absence too.
+  void LaunchReward(const std::string& date);
+
+  bool rewardPending_ = false;  // a reward routine has not yet passed its wait
 };
 
 }  // namespace eh
