@@ -1,6 +1,7 @@
 #include "state/offline_reward_screen.h"
 
 #include <string>
+#include <utility>
 
 #include "ui/text_formatter.h"
 
@@ -17,12 +18,17 @@ void OfflineRewardScreen::OnCreate() {
 void OfflineRewardScreen::ShowOfflineReward(int64_t reward) {
   static constexpr std::string_view kPlaceholder = "<REWARD>";
   if (text) {
+    if (!haveTemplate_) {
+      template_ = text->text;
+      haveTemplate_ = true;
+    }
     const std::string amount = TextFormatter::PrettyPrint(reward);
-    std::string& s = text->text;
+    std::string s = template_;
     for (size_t at = s.find(kPlaceholder); at != std::string::npos;
          at = s.find(kPlaceholder, at + amount.size())) {
       s.replace(at, kPlaceholder.size(), amount);
     }
+    text->text = std::move(s);
   }
   if (canvas) canvas->SetEnabled(true);
 }

@@ -1,9 +1,10 @@
 // OfflineRewardScreen: the screen that tells the player what the time away paid.
-// Its text is a template with the placeholder "<REWARD>"; the first reward of a
-// scene's life replaces it, later ones only show the screen again.
+// Its text is a template with the placeholder "<REWARD>"; every reward fills a
+// fresh copy of it, so a second reward in the same scene shows its own amount.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/scene.h"
 #include "platform/ui.h"
@@ -17,10 +18,15 @@ class OfflineRewardScreen : public Component {
   Ref<Text> text;      // template holding "<REWARD>"
   Ref<Canvas> canvas;  // enabling it shows the screen
 
-  // Replaces every "<REWARD>" in the text with PrettyPrint(reward) and shows the screen.
+  // Sets the text to the template with every "<REWARD>" replaced by
+  // PrettyPrint(reward) and shows the screen.
   void ShowOfflineReward(int64_t reward);
 
   void OnCreate() override;
+
+ private:
+  std::string template_;  // the text as the scene set it, kept at the first reward
+  bool haveTemplate_ = false;
 };
 
 }  // namespace eh

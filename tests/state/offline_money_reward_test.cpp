@@ -144,13 +144,13 @@ TEST(OfflineMoneyRewardTest, TimeInTheBackgroundIsPaidAfterResume) {
   EXPECT_EQ(start.world.player->playerPoints, 50);
   EXPECT_EQ(screen.text->text, "You earned 50 while away! 50");
 
-  // A second reward in the same scene life shows the first amount.
+  // A second reward in the same scene life shows its own amount.
   e.Pause(true);
   p.clock().AdvanceSeconds(1440 * 60);
   e.Pause(false);
   p.Step(1);
   EXPECT_EQ(start.world.player->playerPoints, 200);
-  EXPECT_EQ(screen.text->text, "You earned 50 while away! 50");
+  EXPECT_EQ(screen.text->text, "You earned 150 while away! 150");
   EXPECT_TRUE(screen.canvas->enabled());
 }
 
