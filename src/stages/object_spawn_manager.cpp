@@ -146,6 +146,7 @@ Routine ObjectSpawnManager::DefeatedBossRoutine() {
   isOnBossFight = false;
   if (ProgressBarToNextStage* bar = ProgressBarToNextStage::instance.get()) {
     bar->UpdateProgressBar(1, 1);
+    bar->ChangeSprites();  // the beaten stage is now the current one
   }
 
   co_await WaitSeconds{1.f};

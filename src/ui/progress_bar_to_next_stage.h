@@ -34,6 +34,8 @@ class ProgressBarToNextStage : public Component {
   void FillBar();
   void ResetBar();
   void DisableProgressBar();
+  // Shows the icons of the current stage and the next one; called at the first
+  // frame and whenever a beaten boss moves the stage on.
   void ChangeSprites();
 
   void OnCreate() override;

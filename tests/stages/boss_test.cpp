@@ -44,6 +44,9 @@ TEST_F(BossTest, FullFightFromSpawnToDefeatedBossRoutine) {
   Ref<Boss> boss = StartFight();
   ASSERT_TRUE(boss);
   ASSERT_TRUE(spawner->isOnBossFight);
+  // The stage bar names the stage being left and the boss's stage until the boss falls.
+  EXPECT_EQ(bar->curIcon->sprite, "stage0");
+  EXPECT_EQ(bar->nextIcon->sprite, "stage1");
   const size_t spawnedBefore = spawner->spawnedObjectList.size();
   const int savesBefore = static_cast<MemoryStore&>(store()).saveCount();
 
@@ -96,6 +99,8 @@ TEST_F(BossTest, FullFightFromSpawnToDefeatedBossRoutine) {
   EXPECT_EQ(store().GetInt("LastUnlockedStage", -1), 3);
   EXPECT_GT(static_cast<MemoryStore&>(store()).saveCount(), savesBefore);
   EXPECT_EQ(bar->animator->TriggerCount("Run"), 1);
+  EXPECT_EQ(bar->curIcon->sprite, "stage1");  // the bar moves on to the next pair
+  EXPECT_EQ(bar->nextIcon->sprite, "stage2");
   EXPECT_TRUE(gameCamera->isInBossFight);
   platform.StepSeconds(0.9);
   EXPECT_TRUE(gameCamera->isInBossFight);
