@@ -20,7 +20,8 @@ int64_t OfflineMoneyReward::RewardFor(float maxReward, int minutes, int sizeLeve
   const int64_t multiplier =
       sizeLevel <= 0 ? 1 : GameController::PriceFactor(priceIncreaseFactor, sizeLevel);
   const float base = maxReward * static_cast<float>(minutes) / 1440.f;
-  return FloatToInt64(base) * multiplier;
+  // A 64-bit product that wraps like the money does, identical on every build.
+  return static_cast<int64_t>(static_cast<uint64_t>(FloatToInt64(base)) * static_cast<uint64_t>(multiplier));
 }
 
 void OfflineMoneyReward::OnCreate() {

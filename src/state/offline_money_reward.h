@@ -19,7 +19,8 @@ class OfflineMoneyReward : public Component {
   float defaultMaxOfflineReward = 150.f;  // reward for a full day away at size level 0
 
   // Reward for `minutes` (already clamped) at size level `sizeLevel`:
-  // trunc64(maxReward x minutes / 1440, in float) x price factor of the level.
+  // trunc64(maxReward x minutes / 1440, in float) x price factor of the level,
+  // a 64-bit product that wraps.
   static int64_t RewardFor(float maxReward, int minutes, int sizeLevel, float priceIncreaseFactor);
 
   // The reward routine for the stored date text `date`; launch it on this component.

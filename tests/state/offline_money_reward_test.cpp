@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "platform/device.h"
 #include "state/offline_reward_screen.h"
 #include "support/state_fixture.h"
@@ -165,18 +167,29 @@ TEST(OfflineMoneyRewardTest, QuitStoresTheDateAndFlushes) {
   EXPECT_FALSE(store.dirty());
 }
 
-TEST(OfflineMoneyRewardTest, RewardUsesSinglePrecision) {
+TEST(OfflineMoneyRewardTest, RewardUsesSinglePrecisionAndAWrapping64BitProduct) {
   struct Case {
+    float maxReward;
     int minutes;
     int level;
     int64_t reward;
   };
+  constexpr int64_t kMax = INT64_MAX;
   // 150 * 5 / 1440 = 0.52 -> 0; 150 * 10 / 1440 = 1.04 -> 1; level 36 multiplies by F(36).
-  const Case cases[] = {{5, 0, 0},        {10, 0, 1},   {480, 0, 50}, {480, 4, 500},
-                        {1440, 36, 150LL * 1548138368}, {1440, 40, 150LL * 2147483647}};
+  // A base of 1e30 saturates to the largest 64-bit value; the product then wraps.
+  const Case cases[] = {{150.f, 5, 0, 0},
+                        {150.f, 10, 0, 1},
+                        {150.f, 480, 0, 50},
+                        {150.f, 480, 4, 500},
+                        {150.f, 1440, 36, 150LL * 1548138368},
+                        {150.f, 1440, 40, 150LL * 2147483647},
+                        {1e30f, 1440, 0, kMax},
+                        {1e30f, 1440, 2, kMax - 2},  // 3 x (2^63 - 1) wraps to 2^63 - 3
+                        {1e30f, 1440, 36, -1548138368},
+                        {1e30f, 1440, 40, 9223372034707292161LL}};
   for (const Case& c : cases) {
-    EXPECT_EQ(OfflineMoneyReward::RewardFor(150.f, c.minutes, c.level, 1.8f), c.reward)
-        << c.minutes << " min, level " << c.level;
+    EXPECT_EQ(OfflineMoneyReward::RewardFor(c.maxReward, c.minutes, c.level, 1.8f), c.reward)
+        << c.maxReward << ", " << c.minutes << " min, level " << c.level;
   }
 }
 
