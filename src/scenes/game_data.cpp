@@ -491,6 +491,18 @@ bool CheckGameData(const json& doc, GameData* out, std::string* error) {
     }
   }
 
+  // The alien bounty is paid as a 32-bit product with the cash bonus: it must not
+  // wrap at the cash upgrade's maximum level.
+  {
+    const int64_t bounty = economy["alienBounty"].get<int64_t>();
+    const int64_t cashLevel = economy["upgrades"][2]["maxLevel"].get<int64_t>();
+    if (bounty * (cashLevel + 1) > 2147483647ll) {
+      return FailAt(error, "economy", "alienBounty",
+                    "the bounty at cash level " + std::to_string(cashLevel) + " (" + std::to_string(bounty) +
+                        " x " + std::to_string(cashLevel + 1) + ") does not stay below 2147483648");
+    }
+  }
+
   // Templates: names are unique across obstacles, bosses and the fixed templates.
   std::set<std::string> templates = {kHitEffectTemplate, kAlienTemplate, kCoinTemplate};
   std::set<std::string> obstacles;

@@ -121,6 +121,32 @@ TEST(GameData, BrokenDocumentsNameFileAndField) {
   }
 }
 
+// A ship pays bounty x (cash level + 1) in 32 bits: the check keeps that from
+// wrapping at the cash upgrade's maximum level (29 in the shipped data).
+TEST(GameData, AlienBountyDoesNotWrapAtTheLargestCashBonus) {
+  struct Case {
+    int64_t bounty;
+    int cashMaxLevel;
+    bool accepted;
+  };
+  const Case cases[] = {{150, 29, true},         {71582788, 29, true},  {71582789, 29, false},
+                        {2147483647, 29, false}, {1073741823, 1, true},  {1073741824, 1, false},
+                        {0, 29, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bounty << " at cash level " << c.cashMaxLevel);
+    json doc = Assets();
+    doc["economy"]["alienBounty"] = c.bounty;
+    doc["economy"]["upgrades"][2]["maxLevel"] = c.cashMaxLevel;
+    std::string error;
+    EXPECT_EQ(CheckGameData(doc, nullptr, &error), c.accepted) << error;
+    if (!c.accepted) {
+      EXPECT_EQ(error, "assets/economy.json: alienBounty: the bounty at cash level " +
+                           std::to_string(c.cashMaxLevel) + " (" + std::to_string(c.bounty) + " x " +
+                           std::to_string(c.cashMaxLevel + 1) + ") does not stay below 2147483648");
+    }
+  }
+}
+
 TEST(GameData, SetValueFollowsDottedPaths) {
   json doc = Assets();
   std::string error;
