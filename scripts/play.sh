@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the game and plays it in a window.
+# Installs what the desktop game needs, builds the game alone and plays it in a window.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/deps.sh
+bash scripts/deps.sh play
 JOBS=$(nproc 2>/dev/null || echo 2)
-cmake --preset release >/dev/null
-cmake --build --preset release -j"$JOBS"
-exec build/release/apps/desktop/horizon "$@"
+# The game alone: no tests or benchmarks (the suite builds in build/release).
+cmake --preset game >/dev/null
+cmake --build --preset game --target horizon -j"$JOBS"
+exec build/game/apps/desktop/horizon "$@"

@@ -36,6 +36,8 @@ cmake --preset web >/dev/null
 cmake --build --preset web --target horizon-web -j"$JOBS"
 echo "The page is in build-web/web/"
 if ((SERVE)); then
-  echo "Serving it on http://$BIND:$PORT/ (Ctrl+C stops)"
-  exec python3 -m http.server "$PORT" --bind "$BIND" --directory build-web/web
+  # Sends each file gzip-compressed (FILE.gz beside it) to browsers that accept it.
+  exec python3 scripts/serve_web.py build-web/web --bind "$BIND" --port "$PORT"
+else
+  python3 scripts/serve_web.py build-web/web --precompress-only
 fi

@@ -1,5 +1,5 @@
 // Browser test of the web page: serves a built web/ folder with
-// `python3 -m http.server` on 127.0.0.1 and plays it in Debian's Chromium
+// scripts/serve_web.py on 127.0.0.1 and plays it in Debian's Chromium
 // (headless, touch screen, through playwright-core):
 //   first frame and the tutorial text, a tap on a planet pays money, a tap on a
 //   buy button buys an upgrade, a reload keeps money and levels (localStorage),
@@ -53,7 +53,7 @@ function check(ok, what, detail = "") {
 {
   let total = 0;
   const rows = [];
-  for (const name of readdirSync(webDir).sort()) {
+  for (const name of readdirSync(webDir).sort().filter((n) => !n.endsWith(".gz") && !n.endsWith(".tmp"))) {
     const data = readFileSync(join(webDir, name));
     const gz = gzipSync(data, {level: 9}).length;
     total += gz;
@@ -81,7 +81,8 @@ function check(ok, what, detail = "") {
 }
 
 // --- server -------------------------------------------------------------------
-const server = spawn("python3", ["-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory", webDir],
+const server = spawn("python3", ["-u", new URL("../../scripts/serve_web.py", import.meta.url).pathname, webDir,
+                                 "--port", "0", "--bind", "127.0.0.1"],
                      {stdio: ["ignore", "pipe", "pipe"]});
 const port = await new Promise((resolve, reject) => {
   let out = "";
@@ -99,6 +100,14 @@ const port = await new Promise((resolve, reject) => {
   server.on("exit", (code) => reject(new Error(`http.server exited (${code}): ${out}`)));
 });
 const url = `http://127.0.0.1:${port}/`;
+{
+  // The page is served precompressed: what a phone downloads is the gzip size.
+  const res = await fetch(url + "horizon.wasm", {headers: {"Accept-Encoding": "gzip"}});
+  await res.arrayBuffer();
+  check(res.headers.get("content-encoding") === "gzip" && res.headers.get("content-type") === "application/wasm",
+        "the server sends the wasm gzip-compressed as application/wasm",
+        JSON.stringify({encoding: res.headers.get("content-encoding"), type: res.headers.get("content-type")}));
+}
 
 const browser = await chromium.launch({
   executablePath: CHROMIUM,
