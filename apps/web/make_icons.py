@@ -2,6 +2,8 @@
 """Draws the web page's icons (a black hole in a glowing ring on the night sky)
 as PNG files of 192 and 512 pixels, with nothing but the standard library.
 The drawing stays inside the centre 80 % so the icons also work masked.
+The files are palette PNGs (at most 256 colours, chosen by median cut), which
+keeps them small for the page's first download.
 
     make_icons.py OUT_DIR
 """
@@ -38,12 +40,12 @@ def pixel(x, y):
     return mix(colour, (0, 0, 0), edge)
 
 
-def png(size):
+def render(size):
+    """RGB rows of the icon, 2 x 2 supersampled."""
     rows = []
     for j in range(size):
-        row = bytearray([0])  # filter: none
+        row = []
         for i in range(size):
-            # 2 x 2 supersampling
             acc = [0.0, 0.0, 0.0]
             for sx, sy in ((0.25, 0.25), (0.75, 0.25), (0.25, 0.75), (0.75, 0.75)):
                 x = (i + sx) / size * 2 - 1
@@ -51,16 +53,58 @@ def png(size):
                 c = pixel(x, y)
                 for k in range(3):
                     acc[k] += c[k] / 4
-            row += bytes(max(0, min(255, int(v + 0.5))) for v in acc)
-        rows.append(bytes(row))
+            row.append(tuple(max(0, min(255, int(v + 0.5))) for v in acc))
+        rows.append(row)
+    return rows
+
+
+def median_cut(colours, count):
+    """Splits the {colour: pixels} table into at most `count` boxes along their
+    widest channel; each box's pixel-weighted mean is a palette entry."""
+    boxes = [list(colours.items())]
+    while len(boxes) < count:
+        def spread(box):
+            return max(max(c[k] for c, _ in box) - min(c[k] for c, _ in box) for k in range(3))
+        box = max((b for b in boxes if len(b) > 1), key=spread, default=None)
+        if box is None or spread(box) == 0:
+            break
+        boxes.remove(box)
+        k = max(range(3), key=lambda k: max(c[k] for c, _ in box) - min(c[k] for c, _ in box))
+        box.sort(key=lambda item: item[0][k])
+        total = sum(n for _, n in box)
+        half, acc, cut = total / 2, 0, 1
+        for idx, (_, n) in enumerate(box):
+            acc += n
+            if acc >= half:
+                cut = min(max(1, idx + 1), len(box) - 1)
+                break
+        boxes += [box[:cut], box[cut:]]
+    palette, lookup = [], {}
+    for box in boxes:
+        total = sum(n for _, n in box)
+        mean = tuple(int(sum(c[k] * n for c, n in box) / total + 0.5) for k in range(3))
+        for c, _ in box:
+            lookup[c] = len(palette)
+        palette.append(mean)
+    return palette, lookup
+
+
+def png(size):
+    rgb = render(size)
+    colours = {}
+    for row in rgb:
+        for c in row:
+            colours[c] = colours.get(c, 0) + 1
+    palette, lookup = median_cut(colours, 256)
+    raw = b"".join(b"\0" + bytes(lookup[c] for c in row) for row in rgb)
 
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", size, size, 8, 2, 0, 0, 0)  # 8-bit RGB
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) +
-            chunk(b"IDAT", zlib.compress(b"".join(rows), 9)) + chunk(b"IEND", b""))
+    header = struct.pack(">IIBBBBB", size, size, 8, 3, 0, 0, 0)  # 8-bit palette
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"PLTE", b"".join(bytes(c) for c in palette)) +
+            chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def main():
