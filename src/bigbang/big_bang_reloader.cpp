@@ -5,12 +5,13 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
+#include "state/save_keys.h"
 
 namespace eh {
 
 void BigBangReloader::OnCreate() {
   // Not flushed: the next flush, whoever asks for it, persists the wipe.
-  for (std::string_view key : kRunProgressKeys) prefs().DeleteKey(std::string(key));
+  save_keys::RemoveRunProgress(prefs());
   engine().KeepAcrossLoads(&object());
   homeScene_ = scene().name();
   listening_ = true;

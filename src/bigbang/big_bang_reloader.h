@@ -3,7 +3,6 @@
 // full-screen cover and fades the cover out over the new main scene, then goes.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
@@ -18,24 +17,12 @@ class BigBangReloader : public Component {
  public:
   Ref<CanvasGroup> canvasGroup;  // alpha of the cover on this object
 
-  // The run's progress: removed from the store (without flushing) by the reload.
-  // Prestige, tutorial, version and options stay.
-  static constexpr std::array<std::string_view, 9> kRunProgressKeys = {
-      "playerCoins",
-      "powerUpLevel_0",
-      "powerUpLevel_1",
-      "powerUpLevel_2",
-      "powerupProgressValues_0",
-      "powerupProgressValues_1",
-      "powerupProgressValues_2",
-      "LastPlayedDate",
-      "LastUnlockedStage",
-  };
   // Scene loaded afresh after the wipe.
   static constexpr std::string_view kMainSceneName = "Main";
 
-  // Wipes the keys, keeps this object across loads, listens for scene loads and
-  // asks for "Main".
+  // Wipes the run's progress (the saved keys a Big Bang does not keep, without
+  // flushing), keeps this object across loads, listens for scene loads and asks
+  // for "Main".
   void OnCreate() override;
   // Stops listening (also on destruction).
   void OnDisable() override;

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "blackhole/tornado_visual_controller.h"
+#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "stages/object_spawn_manager.h"
 #include "state/data_controller.h"
 #include "state/game_controller.h"
+#include "state/save_keys.h"
 #include "ui/money_indicator.h"
 #include "ui/text_formatter.h"
 
@@ -23,12 +25,6 @@ constexpr float kGrowthSeconds = 0.5f;
 constexpr float kZoomSeconds = 0.5f;
 // World units of camera zoom per stage level.
 constexpr int kZoomPerStage = 6;
-
-int StoredLevel(PreferenceStore& store, int index) {
-  const std::string key = DataController::instance ? DataController::instance->GetPowerUpSlot(index)
-                                                   : "powerUpLevel_" + std::to_string(index);
-  return store.GetInt(key, 0);
-}
 
 }  // namespace
 
@@ -60,18 +56,19 @@ void PlayerController::OnFirstFrame() {
 
   // Money: shown, popped and saved once at start.
   int64_t coins = 0;
-  if (store.HasKey("playerCoins")) {
+  if (save_keys::PlayerCoins().IsIn(store)) {
     if (DataController::instance) {
       coins = DataController::instance->GetPlayerCoins();
-    } else if (auto parsed = DataController::ParseCoins(store.GetString("playerCoins", "0"))) {
+    } else if (auto parsed = DataController::ParseCoins(save_keys::PlayerCoins().ReadText(store))) {
       coins = *parsed;
     }
   }
   UpdatePlayerPoints(coins);
 
   // A saved game: rebuild the growth and the zoom from the size level and the stage.
-  if (store.HasKey("powerUpLevel_0")) {
-    const int level = StoredLevel(store, 0);
+  const SaveKey sizeLevel = save_keys::PowerUpLevel(0);
+  if (sizeLevel.IsIn(store)) {
+    const int level = sizeLevel.ReadInt(store);
     ObjectSpawnManager* stages = ObjectSpawnManager::instance.get();
     if (stages) stages->UpdateCurrentStage(level);
     log().Info("PLAYERLEVEL = " + std::to_string(level));
@@ -90,7 +87,8 @@ void PlayerController::OnFirstFrame() {
   }
 
   if (visualController) {
-    const int damage = store.HasKey("powerUpLevel_1") ? StoredLevel(store, 1) : 0;
+    const SaveKey damageLevel = save_keys::PowerUpLevel(1);
+    const int damage = damageLevel.IsIn(store) ? damageLevel.ReadInt(store) : 0;
     visualController->UpdateVisualTornado(damage);
   }
 }
@@ -98,7 +96,7 @@ void PlayerController::OnFirstFrame() {
 void PlayerController::UpdatePlayerPoints(int64_t amount) {
   // Wraps like the platform's 64-bit integers instead of overflowing.
   playerPoints = static_cast<int64_t>(static_cast<uint64_t>(playerPoints) + static_cast<uint64_t>(amount));
-  if (playerPointsText) playerPointsText->text = TextFormatter::PrettyPrint(playerPoints);
+  if (playerPointsText) playerPointsText->text = TextFormatter::PrettyPrint(playerPoints, engine().device().decimalSeparator);
   if (MoneyIndicator::instance) MoneyIndicator::instance->Pop();
 
   DataController* data = DataController::instance.get();

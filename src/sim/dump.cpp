@@ -16,6 +16,7 @@
 #include "stages/object_spawn_manager.h"
 #include "state/game_controller.h"
 #include "state/offline_reward_screen.h"
+#include "state/save_keys.h"
 #include "ui/options.h"
 #include "ui/tutorial_controller.h"
 #include "ui/ui_coin.h"
@@ -169,7 +170,7 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
   d["panelOpen"] = gc ? Json(gc->paused) : Json();
 
   Json tut = Json::object();
-  tut["phase"] = host.store().GetInt("tutorialPhase", 0);
+  tut["phase"] = save_keys::TutorialPhase().ReadInt(host.store());
   tut["on"] = gc ? Json(gc->tutorialIsOn) : Json();
   tut["visible"] = tc ? Json(tc->isVisible) : Json();
   tut["text"] = tc && tc->dialogText ? Json(tc->dialogText->text) : Json();
@@ -355,7 +356,7 @@ void SimStats::WriteRow(GameHost& host, int64_t minute) {
   auto level = [&](size_t i) { return gc && i < gc->powerUpLevel.size() ? gc->powerUpLevel[i] : 0; };
   *report_ << minute * 60 << ',' << (pc ? pc->playerPoints : 0) << ',' << level(0) << ',' << level(1) << ','
            << level(2) << ',' << (sm ? sm->GetCurrentStageIndex() : -1) << ',' << bossesWon << ','
-           << (gc ? gc->prestigeLevel : host.store().GetInt("prestigeLevel", 1)) << '\n';
+           << (gc ? gc->prestigeLevel : save_keys::PrestigeLevel().ReadInt(host.store())) << '\n';
 }
 
 }  // namespace eh::sim

@@ -11,14 +11,13 @@
 #include "platform/time.h"
 #include "stages/boss.h"
 #include "state/game_controller.h"
+#include "state/save_keys.h"
 #include "ui/progress_bar_to_next_stage.h"
 #include "ui/tutorial_controller.h"
 
 namespace eh {
 
 namespace {
-constexpr const char* kLastUnlockedStageKey = "LastUnlockedStage";
-constexpr const char* kSizeLevelKey = "powerUpLevel_0";
 const Quat kIdentity{1.f, 0.f, 0.f, 0.f};
 }  // namespace
 
@@ -71,7 +70,7 @@ int ObjectSpawnManager::StageTableIndex(int stageIndex, int tableSize,
 }
 
 void ObjectSpawnManager::UpdateCurrentStage(int /*curPowerLevel*/) {
-  lastUnlockedStage = prefs().GetInt(kLastUnlockedStageKey, 0);
+  lastUnlockedStage = save_keys::LastUnlockedStage().ReadInt(prefs());
 }
 
 void ObjectSpawnManager::UpdateStage() {
@@ -129,7 +128,7 @@ void ObjectSpawnManager::SpawnBoss(int bossId) {
   // Zoom out to frame the boss's stage; lastUnlockedStage still names the previous stage.
   PlayerController* player = PlayerController::instance.get();
   if (!player) return;
-  const int sizeLevel = prefs().GetInt(kSizeLevelKey, 0);
+  const int sizeLevel = save_keys::PowerUpLevel(0).ReadInt(prefs());
   const int bossStageIndex =
       ClampStageIndex(GetCurrentStageIndex() + 1, static_cast<int>(stages.size()));
   const int bossStageLevel = stages[static_cast<size_t>(bossStageIndex)].stageLevel;
@@ -141,7 +140,7 @@ void ObjectSpawnManager::SpawnBoss(int bossId) {
 
 Routine ObjectSpawnManager::DefeatedBossRoutine() {
   lastUnlockedStage = curStage;
-  prefs().SetInt(kLastUnlockedStageKey, lastUnlockedStage);
+  save_keys::LastUnlockedStage().WriteInt(prefs(), lastUnlockedStage);
   prefs().Save();
   isOnBossFight = false;
   if (ProgressBarToNextStage* bar = ProgressBarToNextStage::instance.get()) {

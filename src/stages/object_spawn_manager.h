@@ -39,14 +39,14 @@ class ObjectSpawnManager : public Component {
   Ref<Transform> bossSpawnPoint;
   Ref<Transform> bossMoveToPoint;
   int curStage = 0;           // the size level seen by the last UpdateStage (a level, not an index)
-  int lastUnlockedStage = 0;  // stageLevel of the stage reached last ("LastUnlockedStage")
+  int lastUnlockedStage = 0;  // stageLevel of the stage reached last (saved)
   std::vector<Ref<Object>> spawnedObjectList;  // live objects made by the spawn routine
   float spawnFrequency = 1.f;                  // spawn attempts per second
   int maxConcurrentObjects = 50;
 
   // Index of the first stage entry whose stageLevel equals lastUnlockedStage, or -1.
   [[nodiscard]] int GetCurrentStageIndex() const;
-  // Reads lastUnlockedStage from the store ("LastUnlockedStage", 0 when absent);
+  // Reads lastUnlockedStage from the store (0 when absent);
   // the argument is not used.
   void UpdateCurrentStage(int curPowerLevel);
   // Re-evaluates the stage after the size level may have changed: feeds the

@@ -2,19 +2,13 @@
 
 #include <charconv>
 
-#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "state/game_controller.h"
-#include "ui/text_formatter.h"
+#include "state/save_keys.h"
 
 namespace eh {
-
-namespace {
-constexpr const char* kProgressKeys[3] = {"powerupProgressValues_0", "powerupProgressValues_1",
-                                          "powerupProgressValues_2"};
-}  // namespace
 
 void DataController::OnCreate() {
   if (instance && instance.get() != this) {
@@ -22,43 +16,44 @@ void DataController::OnCreate() {
     return;
   }
   instance = this;
-  TextFormatter::SetDecimalSeparator(engine().device().decimalSeparator);
 }
 
-void DataController::SaveTutorialPhase(int phase) { prefs().SetInt("tutorialPhase", phase); }
+void DataController::SaveTutorialPhase(int phase) { save_keys::TutorialPhase().WriteInt(prefs(), phase); }
 
 void DataController::SavePlayerCoins(int64_t playerCoins) {
-  prefs().SetString("playerCoins", std::to_string(playerCoins));
+  save_keys::PlayerCoins().WriteText(prefs(), std::to_string(playerCoins));
 }
 
 void DataController::SavePowerUpLevel(int powerUpIndex, int powerUpLevel) {
-  prefs().SetInt(GetPowerUpSlot(powerUpIndex), powerUpLevel);
+  save_keys::PowerUpLevel(powerUpIndex).WriteInt(prefs(), powerUpLevel);
 }
 
 std::string DataController::GetPowerUpSlot(int index) {
-  return "powerUpLevel_" + std::to_string(index);
+  return save_keys::PowerUpLevel(index).name();
 }
 
 void DataController::SaveProgressBarLevels() {
   GameController* game = GameController::instance.get();
   if (!game) return;
-  for (size_t i = 0; i < 3; ++i) {
-    const int value = i < game->powerupProgressValues.size() ? game->powerupProgressValues[i] : 0;
-    prefs().SetInt(kProgressKeys[i], value);
+  for (int i = 0; i < save_keys::kUpgradeCount; ++i) {
+    const size_t at = static_cast<size_t>(i);
+    const int value = at < game->powerupProgressValues.size() ? game->powerupProgressValues[at] : 0;
+    save_keys::PowerupProgressValue(i).WriteInt(prefs(), value);
   }
 }
 
-int DataController::GetTutorialPhase() { return prefs().GetInt("tutorialPhase", 0); }
+int DataController::GetTutorialPhase() { return save_keys::TutorialPhase().ReadInt(prefs()); }
 
 int64_t DataController::GetPlayerCoins() {
-  const std::string text = prefs().GetString("playerCoins", "0");
+  const SaveKey& key = save_keys::PlayerCoins();
+  const std::string text = key.ReadText(prefs());
   if (auto coins = ParseCoins(text)) return *coins;
   // A damaged store: carry on as if no money had been saved.
-  log().Warning("playerCoins is not a whole number (\"" + text + "\"); reading it as 0");
+  log().Warning(key.name() + " is not a whole number (\"" + text + "\"); reading it as 0");
   return 0;
 }
 
-int DataController::GetPowerUpLevel(int index) { return prefs().GetInt(GetPowerUpSlot(index), 0); }
+int DataController::GetPowerUpLevel(int index) { return save_keys::PowerUpLevel(index).ReadInt(prefs()); }
 
 std::optional<int64_t> DataController::ParseCoins(std::string_view text) {
   if (text.empty()) return std::nullopt;

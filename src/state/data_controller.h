@@ -1,6 +1,7 @@
-// DataController: the one place that knows the text of the most used saved keys
-// (money, upgrade levels, progress counters, tutorial phase). Reads and writes
-// the preference store only; none of its operations flushes. The store itself is
+// DataController: the game's operations on the most used saved values (money,
+// upgrade levels, progress counters, tutorial phase), whose keys are in
+// state/save_keys.h. Reads and writes the preference store only; none of its
+// operations flushes. The store itself is
 // flushed here when the application pauses or quits, so writes made before then
 // reach storage.
 #pragma once
@@ -18,20 +19,20 @@ class DataController : public Component {
  public:
   static inline Ref<DataController> instance;
 
-  // Writes `phase` under "tutorialPhase".
+  // Writes `phase` as the tutorial phase.
   void SaveTutorialPhase(int phase);
-  // Writes the decimal text of `playerCoins` under "playerCoins".
+  // Writes the decimal text of `playerCoins` as the money.
   void SavePlayerCoins(int64_t playerCoins);
   // Writes `powerUpLevel` under GetPowerUpSlot(powerUpIndex).
   void SavePowerUpLevel(int powerUpIndex, int powerUpLevel);
-  // "powerUpLevel_" followed by `index` in decimal.
+  // The name of upgrade `index`'s level key: the level prefix and `index` in decimal.
   std::string GetPowerUpSlot(int index);
-  // Writes GameController.instance.powerupProgressValues[0..2] under
-  // "powerupProgressValues_0" .. "_2", in that order.
+  // Writes GameController.instance.powerupProgressValues[0..2] as the three
+  // progress counters, in that order.
   void SaveProgressBarLevels();
-  // "tutorialPhase", 0 when missing.
+  // The tutorial phase, 0 when missing.
   int GetTutorialPhase();
-  // "playerCoins" parsed as a decimal 64-bit integer; 0 when missing. A damaged
+  // The money parsed as a decimal 64-bit integer; 0 when missing. A damaged
   // text (not a whole decimal 64-bit number) also reads as 0, with a warning.
   int64_t GetPlayerCoins();
   // GetPowerUpSlot(index), 0 when missing.

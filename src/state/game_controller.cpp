@@ -11,6 +11,7 @@
 #include "platform/prefs.h"
 #include "stages/object_spawn_manager.h"
 #include "state/data_controller.h"
+#include "state/save_keys.h"
 #include "ui/options.h"
 #include "ui/powerup_button.h"
 #include "ui/tutorial_controller.h"
@@ -28,8 +29,6 @@ int ValueAt(const std::vector<int>& v, size_t i, int fallback = 0) {
 void EnsureSize(std::vector<int>& v, size_t n) {
   if (v.size() < n) v.resize(n, 0);
 }
-
-std::string LevelKey(int index) { return "powerUpLevel_" + std::to_string(index); }
 
 // The first-frame discount on an upgrade that has never been bought.
 constexpr int kFirstPurchaseDiscount = 25;
@@ -60,17 +59,18 @@ void GameController::OnFirstFrame() {
   TutorialController* tutorial =
       tutorialController ? tutorialController.get() : TutorialController::instance.get();
 
-  prestigeLevel = store.GetInt("prestigeLevel", 1);
+  prestigeLevel = save_keys::PrestigeLevel().ReadInt(store);
 
-  if (!store.HasKey("tutorialPhase")) {
+  const SaveKey& phase = save_keys::TutorialPhase();
+  if (!phase.IsIn(store)) {
     if (DataController::instance) {
       DataController::instance->SaveTutorialPhase(0);
     } else {
-      store.SetInt("tutorialPhase", 0);
+      phase.WriteInt(store, 0);
     }
     tutorialIsOn = true;
     if (tutorial) tutorial->FirstTutorialFunction();
-  } else if (store.GetInt("tutorialPhase", 0) != 0) {
+  } else if (phase.ReadInt(store) != 0) {
     if (tutorial) tutorial->ResumeTutorialScreen();
   }
 
@@ -80,8 +80,8 @@ void GameController::OnFirstFrame() {
     const int index = static_cast<int>(i);
     // A new game is known by the missing size level; index 0's turn stores it,
     // so the later upgrades read their (missing) levels as 0.
-    if (store.HasKey("powerUpLevel_0")) {
-      powerUpLevel[i] = store.GetInt(LevelKey(index), 0);
+    if (save_keys::PowerUpLevel(0).IsIn(store)) {
+      powerUpLevel[i] = save_keys::PowerUpLevel(index).ReadInt(store);
       powerUpMoneyValues[i] = PriceAt(index, powerUpLevel[i]);
       if (powerUpLevel[i] == 0) powerUpMoneyValues[i] -= kFirstPurchaseDiscount;
       if (!ui) continue;
@@ -94,18 +94,17 @@ void GameController::OnFirstFrame() {
       powerUpMoneyValues[i] = PriceAt(index, powerUpLevel[i]);
       if (powerUpLevel[i] == 0) powerUpMoneyValues[i] -= kFirstPurchaseDiscount;
       if (ui) ui->UpdatePowerUpTexts(index);
-      store.SetInt(LevelKey(index), 0);
+      save_keys::PowerUpLevel(index).WriteInt(store, 0);
     }
   }
 
-  if (store.HasKey("powerUpLevel_2")) {
-    bonusMultiplier = MulWrap32(store.GetInt("powerUpLevel_2", 0), 100);
-  }
+  const SaveKey cashLevel = save_keys::PowerUpLevel(2);
+  if (cashLevel.IsIn(store)) bonusMultiplier = MulWrap32(cashLevel.ReadInt(store), 100);
 
-  EnsureSize(powerupProgressValues, 3);
-  powerupProgressValues[0] = store.GetInt("powerupProgressValues_0", 0);
-  powerupProgressValues[1] = store.GetInt("powerupProgressValues_1", 0);
-  powerupProgressValues[2] = store.GetInt("powerupProgressValues_2", 0);
+  EnsureSize(powerupProgressValues, save_keys::kUpgradeCount);
+  for (int p = 0; p < save_keys::kUpgradeCount; ++p) {
+    powerupProgressValues[static_cast<size_t>(p)] = save_keys::PowerupProgressValue(p).ReadInt(store);
+  }
 
   if (ui) ui->UpdateProgressBars();
   gameIsRunning = true;
@@ -153,7 +152,7 @@ void GameController::BuyPowerUp(int index) {
   EnsureSize(powerUpLevel, i + 1);
   powerUpLevel[i] += 1;
   powerUpMoneyValues[i] = PriceAt(index, powerUpLevel[i]);
-  prefs().SetInt(LevelKey(index), powerUpLevel[i]);
+  save_keys::PowerUpLevel(index).WriteInt(prefs(), powerUpLevel[i]);
   player->UpdatePlayerPowerUps(index);
   IncreaseProgressValue(index);
 
@@ -217,7 +216,7 @@ void GameController::BigBang() { StartRoutine(BigBangRoutine()); }
 
 Routine GameController::BigBangRoutine() {
   prestigeLevel += 1;
-  prefs().SetInt("prestigeLevel", prestigeLevel);
+  save_keys::PrestigeLevel().WriteInt(prefs(), prestigeLevel);
   prefs().Save();
   if (BigBangController* show = BigBangController::instance.get()) {
     show->StartRoutine(show->BangRoutine());

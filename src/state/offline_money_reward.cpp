@@ -7,13 +7,9 @@
 #include "platform/prefs.h"
 #include "state/game_controller.h"
 #include "state/offline_reward_screen.h"
+#include "state/save_keys.h"
 
 namespace eh {
-
-namespace {
-constexpr const char* kDateKey = "LastPlayedDate";
-constexpr const char* kNoDate = "today";
-}  // namespace
 
 int64_t OfflineMoneyReward::RewardFor(float maxReward, int minutes, int sizeLevel,
                                       float priceIncreaseFactor) {
@@ -25,8 +21,10 @@ int64_t OfflineMoneyReward::RewardFor(float maxReward, int minutes, int sizeLeve
 }
 
 void OfflineMoneyReward::OnCreate() {
-  const std::string date = prefs().GetString(kDateKey, kNoDate);
-  if (date != kNoDate) {
+  const SaveKey& lastPlayed = save_keys::LastPlayedDate();
+  const std::string date = lastPlayed.ReadText(prefs());
+  // The value of a missing key means that no date is known.
+  if (date != lastPlayed.textDefault()) {
     LaunchReward(date);
   } else {
     log().Info("No rewards for this player today");
@@ -35,7 +33,8 @@ void OfflineMoneyReward::OnCreate() {
 
 void OfflineMoneyReward::OnPause(bool paused) {
   if (paused) {
-    if (prefs().HasKey(kDateKey)) LaunchReward(prefs().GetString(kDateKey, kNoDate));
+    const SaveKey& lastPlayed = save_keys::LastPlayedDate();
+    if (lastPlayed.IsIn(prefs())) LaunchReward(lastPlayed.ReadText(prefs()));
     return;
   }
   StoreNow();
@@ -50,7 +49,7 @@ void OfflineMoneyReward::OnQuit() {
 }
 
 void OfflineMoneyReward::StoreNow() {
-  prefs().SetString(kDateKey, FormatDateTime(engine().clock().Now(), kDatePattern));
+  save_keys::LastPlayedDate().WriteText(prefs(), FormatDateTime(engine().clock().Now(), kDatePattern));
 }
 
 void OfflineMoneyReward::LaunchReward(const std::string& date) {
@@ -69,7 +68,7 @@ Routine OfflineMoneyReward::CalculateOfflinePoints(std::string date) {
   const std::string nowText = FormatDateTime(engine().clock().Now(), kDatePattern);
   if (!ParseDateTimeExact(nowText, kDatePattern, &now)) co_return;
   if (!ParseDateTimeExact(date, kDatePattern, &then)) {
-    log().Warning("LastPlayedDate \"" + date + "\" is not a date; no offline reward");
+    log().Warning(save_keys::LastPlayedDate().name() + " \"" + date + "\" is not a date; no offline reward");
     co_return;
   }
 

@@ -1,5 +1,5 @@
 // OfflineMoneyReward: pays the player for time away. Keeps the moment the
-// player was last seen under "LastPlayedDate" ("yyyy/MM/dd HH:mm", local time)
+// player was last seen as the last played date ("yyyy/MM/dd HH:mm", local time)
 // and, at start and after a stay in the background, turns the minutes since then
 // (0 .. 1440) into money scaled by the size upgrade's price factor.
 #pragma once

@@ -3,6 +3,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/device.h"
+#include "platform/engine.h"
 #include "ui/text_formatter.h"
 
 namespace eh {
@@ -22,7 +24,7 @@ void OfflineRewardScreen::ShowOfflineReward(int64_t reward) {
       template_ = text->text;
       haveTemplate_ = true;
     }
-    const std::string amount = TextFormatter::PrettyPrint(reward);
+    const std::string amount = TextFormatter::PrettyPrint(reward, engine().device().decimalSeparator);
     std::string s = template_;
     for (size_t at = s.find(kPlaceholder); at != std::string::npos;
          at = s.find(kPlaceholder, at + amount.size())) {

@@ -4,16 +4,18 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "state/save_keys.h"
 
 namespace eh {
 
 void SaveVerifier::OnCreate() {
   PreferenceStore& store = prefs();
   // A store that has never passed this check starts from nothing.
-  if (store.GetString("AppVersion", "empty") == "empty") store.DeleteAll();
+  const SaveKey& appVersion = save_keys::AppVersion();
+  if (appVersion.ReadText(store) == appVersion.textDefault()) store.DeleteAll();
   const std::string version = engine().device().appVersion;
   log().Info(version);
-  store.SetString("AppVersion", version);
+  appVersion.WriteText(store, version);
   store.Save();
   engine().LoadScene("Main");
 }

@@ -1,5 +1,5 @@
 // SaveVerifier: the first scene's only job. Wipes a store that has never been
-// through this check (no "AppVersion"), records the running version, flushes
+// through this check (no saved version), records the running version, flushes
 // and loads "Main".
 #pragma once
 

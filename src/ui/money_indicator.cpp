@@ -1,9 +1,7 @@
 #include "ui/money_indicator.h"
 
-#include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/time.h"
-#include "ui/text_formatter.h"
 
 namespace eh {
 
@@ -14,7 +12,6 @@ void MoneyIndicator::OnCreate() {
     return;
   }
   instance = this;
-  TextFormatter::SetDecimalSeparator(engine().device().decimalSeparator);
 }
 
 void MoneyIndicator::OnFrame() {

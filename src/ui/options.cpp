@@ -5,14 +5,9 @@
 #include "platform/device.h"
 #include "platform/haptics.h"
 #include "platform/prefs.h"
+#include "state/save_keys.h"
 
 namespace eh {
-
-namespace {
-constexpr const char* kQualityKey = "qualityLevel";
-constexpr const char* kHapticsKey = "isHapticsEnabled";
-constexpr const char* kCheckedKey = "hasCheckedPerformance";
-}  // namespace
 
 void Options::OnCreate() {
   if (instance && instance.get() != this) {
@@ -22,19 +17,19 @@ void Options::OnCreate() {
   instance = this;
 
   PreferenceStore& store = prefs();
-  qualityLevel = store.GetInt(kQualityKey, 1);
-  isHapticsEnabled = store.GetInt(kHapticsKey, 1) == 1;
+  qualityLevel = save_keys::QualityLevel().ReadInt(store);
+  isHapticsEnabled = save_keys::HapticsEnabled().ReadInt(store) == 1;
 
   // First run on this installation: small devices start in low quality.
-  if (store.GetInt(kCheckedKey, 0) == 0) {
+  if (save_keys::HasCheckedPerformance().ReadInt(store) == 0) {
     if (engine().device().systemMemoryMB < kLowMemoryThresholdMB) {
       qualityLevel = 0;
       UpdateQualityButton();
       RefreshMaterialSwitchers();
-      store.SetInt(kQualityKey, 0);
+      save_keys::QualityLevel().WriteInt(store, 0);
       store.Save();
     }
-    store.SetInt(kCheckedKey, 1);
+    save_keys::HasCheckedPerformance().WriteInt(store, 1);
     store.Save();
   }
 
@@ -46,13 +41,13 @@ void Options::PressedQualityButton() {
   qualityLevel = qualityLevel == 1 ? 0 : 1;
   UpdateQualityButton();
   RefreshMaterialSwitchers();
-  prefs().SetInt(kQualityKey, qualityLevel);
+  save_keys::QualityLevel().WriteInt(prefs(), qualityLevel);
   prefs().Save();
 }
 
 void Options::PressedHapticsButton() {
   isHapticsEnabled = !isHapticsEnabled;
-  prefs().SetInt(kHapticsKey, isHapticsEnabled ? 1 : 0);
+  save_keys::HapticsEnabled().WriteInt(prefs(), isHapticsEnabled ? 1 : 0);
   UpdateHapticsButton();
   prefs().Save();
 }

@@ -1,5 +1,7 @@
 #include "ui/points_earned_text.h"
 
+#include "platform/device.h"
+#include "platform/engine.h"
 #include "stages/object_spawn_manager.h"
 #include "ui/text_formatter.h"
 
@@ -11,7 +13,7 @@ constexpr float kHeightAboveField = 1000.f;
 }  // namespace
 
 void PointsEarnedText::ShowText(int64_t pointsEarned) {
-  if (text) text->text = "+" + TextFormatter::PrettyPrint(pointsEarned) + "$";
+  if (text) text->text = "+" + TextFormatter::PrettyPrint(pointsEarned, engine().device().decimalSeparator) + "$";
 
   Transform& t = transform();
   const Transform* parent = t.parent();

@@ -4,11 +4,6 @@ namespace eh {
 
 namespace {
 
-std::string& Separator() {
-  static std::string separator = ".";
-  return separator;
-}
-
 // The exact decimal quotient value / divisor (value > 0) with the given
 // separator, without trailing zeros, then cut two characters after the first
 // "," (or else the first "."). Integer arithmetic only, so 1999 / 1000 stays 1.999.
@@ -31,8 +26,6 @@ std::string CutQuotient(int64_t value, int64_t divisor, int fractionDigits,
 
 }  // namespace
 
-std::string TextFormatter::PrettyPrint(int64_t value) { return PrettyPrint(value, Separator()); }
-
 std::string TextFormatter::PrettyPrint(int64_t value, std::string_view decimalSeparator) {
   if (value <= 999) return std::to_string(value);
   if (value <= 99999) return CutQuotient(value, 1000, 3, decimalSeparator) + "K";
@@ -40,11 +33,5 @@ std::string TextFormatter::PrettyPrint(int64_t value, std::string_view decimalSe
   if (value <= 100000000) return CutQuotient(value, 1000000, 6, decimalSeparator) + "M";
   return std::to_string(value / 1000000) + "M";
 }
-
-void TextFormatter::SetDecimalSeparator(std::string_view separator) {
-  Separator().assign(separator.begin(), separator.end());
-}
-
-const std::string& TextFormatter::DecimalSeparator() { return Separator(); }
 
 }  // namespace eh

@@ -11,17 +11,11 @@ namespace eh {
 
 class TextFormatter {
  public:
-  // Formats `value` with the device's decimal separator (see SetDecimalSeparator).
-  static std::string PrettyPrint(int64_t value);
-  // Formats `value` with the given decimal separator. The text is cut two
-  // characters after the first "," or else the first "."; any other separator
-  // leaves the quotient uncut.
+  // Formats `value` with the given decimal separator, which callers take from
+  // the device (DeviceInfo::decimalSeparator). The text is cut two characters
+  // after the first "," or else the first "."; any other separator leaves the
+  // quotient uncut.
   static std::string PrettyPrint(int64_t value, std::string_view decimalSeparator);
-
-  // The separator PrettyPrint(value) uses; components of the main scene set it
-  // from the device when they are created. "." until then.
-  static void SetDecimalSeparator(std::string_view separator);
-  static const std::string& DecimalSeparator();
 };
 
 }  // namespace eh

@@ -6,6 +6,7 @@
 #include "platform/time.h"
 #include "state/data_controller.h"
 #include "state/game_controller.h"
+#include "state/save_keys.h"
 
 namespace eh {
 
@@ -62,7 +63,7 @@ namespace {
 // The stored tutorial phase, 0 for a new player.
 int StoredPhase(PreferenceStore& store) {
   if (DataController::instance) return DataController::instance->GetTutorialPhase();
-  return store.GetInt("tutorialPhase", 0);
+  return save_keys::TutorialPhase().ReadInt(store);
 }
 }  // namespace
 

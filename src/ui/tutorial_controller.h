@@ -1,5 +1,5 @@
 // The three tutorial screens (feed the black hole, buy an upgrade, hit the boss)
-// on a canvas group that fades in and out. The stored "tutorialPhase" and
+// on a canvas group that fades in and out. The saved tutorial phase and
 // GameController::tutorialIsOn carry the progress; this component owns the screen.
 #pragma once
 

@@ -7,7 +7,10 @@
 #include <string>
 
 #include "backends/headless/headless.h"
-#include "ui/money_indicator.h"
+#include "blackhole/player_controller.h"
+#include "platform/ui.h"
+#include "state/offline_reward_screen.h"
+#include "ui/points_earned_text.h"
 
 namespace eh {
 namespace {
@@ -66,16 +69,35 @@ TEST(TextFormatterTest, OtherSeparatorLeavesTheQuotientUncut) {
   EXPECT_EQ(TextFormatter::PrettyPrint(123456, "'"), "123K");
 }
 
-// The one-argument form follows the device's separator once a main-scene
-// component has read it.
-TEST(TextFormatterTest, DefaultFormUsesTheDeviceSeparator) {
-  HeadlessPlatform p;
-  p.device().decimalSeparator = ",";
-  p.engine().RegisterScene("t", [](Scene& s) { s.CreateObject("Money")->AddComponent<MoneyIndicator>(); });
-  p.engine().LoadScene("t");
-  EXPECT_EQ(TextFormatter::PrettyPrint(1500), "1,5K");
-  TextFormatter::SetDecimalSeparator(".");
-  EXPECT_EQ(TextFormatter::PrettyPrint(1500), "1.5K");
+// Every amount on screen takes the separator from the device it runs on, with
+// no other component having to be created first.
+TEST(TextFormatterTest, AmountsOnScreenUseTheDeviceSeparator) {
+  for (const char* separator : {",", "."}) {
+    SCOPED_TRACE(separator);
+    HeadlessPlatform p;
+    p.device().decimalSeparator = separator;
+    Ref<PlayerController> player;
+    Ref<PointsEarnedText> reward;
+    Ref<OfflineRewardScreen> offline;
+    p.engine().RegisterScene("t", [&](Scene& s) {
+      Object* o = s.CreateObject("Texts");
+      player = o->AddComponent<PlayerController>();
+      player->playerPointsText = o->AddComponent<Text>();
+      reward = s.CreateObject("Reward")->AddComponent<PointsEarnedText>();
+      reward->text = reward->object().AddComponent<Text>();
+      offline = s.CreateObject("Offline")->AddComponent<OfflineRewardScreen>();
+      offline->text = offline->object().AddComponent<Text>();
+      offline->text->text = "<REWARD>$";
+    });
+    p.engine().LoadScene("t");
+    const std::string expected = std::string("1") + separator + "5K";
+    player->UpdatePlayerPoints(1500);
+    EXPECT_EQ(player->playerPointsText->text, expected);
+    reward->ShowText(1500);
+    EXPECT_EQ(reward->text->text, "+" + expected + "$");
+    offline->ShowOfflineReward(1500);
+    EXPECT_EQ(offline->text->text, expected + "$");
+  }
 }
 
 }  // namespace
