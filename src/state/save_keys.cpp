@@ -144,5 +144,20 @@ void RemoveRunProgress(PreferenceStore& store) {
   }
 }
 
+bool CheckEntry(const PreferenceStore::Entry& entry, std::string* why) {
+  const SaveKey* key = Find(entry.key);
+  if (!key) {
+    *why = "the key \"" + entry.key + "\"";
+    return false;
+  }
+  const bool wantsInt = key->type() == SaveType::kInt;
+  if (entry.isInt != wantsInt) {
+    *why = "the key \"" + entry.key + "\" holding " + (entry.isInt ? "a number" : "a text") + " instead of " +
+           (wantsInt ? "a number" : "a text");
+    return false;
+  }
+  return true;
+}
+
 }  // namespace save_keys
 }  // namespace eh

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-namespace eh {
+#include "platform/prefs.h"
 
-class PreferenceStore;
+namespace eh {
 
 enum class SaveType { kInt, kText };
 
@@ -90,6 +90,10 @@ const SaveKey& HasCheckedPerformance();
 [[nodiscard]] const SaveKey* Find(std::string_view name);
 // Removes every key of the table that a Big Bang does not keep; not flushed.
 void RemoveRunProgress(PreferenceStore& store);
+// For entries that come from outside the game (an imported save): true when the
+// entry is a key of the table holding the table's type, else false with the
+// reason ("the key \"x\"", or the key and the type it should hold).
+bool CheckEntry(const PreferenceStore::Entry& entry, std::string* why);
 
 }  // namespace save_keys
 }  // namespace eh
