@@ -1,11 +1,39 @@
-// horizon: the desktop game. Parses the flags, loads and checks the scene data,
-// and hands the scenes to the desktop back end.
+// horizon: the desktop game. Parses the flags, starts the scene data, and hands
+// the game to the desktop back end through its hooks; with --scenario the
+// simulator's runner plays the scenario on the window.
 #include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "backends/desktop/desktop.h"
 #include "backends/desktop/flags.h"
-#include "scenes/scenes.h"
+#include "host/game_start.h"
+#include "sim/runner.h"
+#include "sim/scenario.h"
+
+namespace {
+
+// Reads and parses the scenario; false with the message printed.
+bool LoadScenario(const std::string& path, std::vector<eh::sim::Command>* commands) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "horizon: cannot read the scenario %s\n", path.c_str());
+    return false;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  eh::sim::ParseError perr;
+  if (!eh::sim::ParseScenario(text.str(), commands, &perr)) {
+    std::fprintf(stderr, "horizon: %s:%d: %s\n", path.c_str(), perr.line, perr.message.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   eh::desktop::Flags flags;
@@ -23,30 +51,32 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string assets = eh::DefaultAssetsDir();
-  nlohmann::json doc;
+  eh::DataOverrides overrides;
   eh::GameData data;
-  if (!eh::ReadGameData(assets, &doc, &error)) {
+  if (!eh::ParseDataOverrides(flags.sets, &overrides, &error) ||
+      !eh::StartGameData(assets, overrides, &data, &error)) {
     std::fprintf(stderr, "horizon: %s\n", error.c_str());
-    return 1;
+    return eh::kBadDataExitStatus;
   }
-  for (const auto& [path, text] : flags.sets) {
-    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) {
-      std::fprintf(stderr, "horizon: --set %s: not JSON: %s\n", path.c_str(), text.c_str());
-      return 2;
-    }
-    if (!eh::SetGameDataValue(doc, path, value, &error)) {
-      std::fprintf(stderr, "horizon: --set %s: %s\n", path.c_str(), error.c_str());
-      return 2;
-    }
-  }
-  if (!eh::CheckGameData(doc, &data, &error)) {
-    std::fprintf(stderr, "horizon: %s\n", error.c_str());
-    return flags.sets.empty() ? 1 : 2;
-  }
+  std::vector<eh::sim::Command> commands;
+  if (!flags.scenarioPath.empty() && !LoadScenario(flags.scenarioPath, &commands)) return 2;
+
   eh::desktop::DesktopConfig config;
   config.flags = flags;
   config.fontPath = assets + "/fonts/DejaVuSans.ttf";
-  config.registerScenes = [&data](eh::Engine& engine) { eh::RegisterGameScenes(engine, data); };
+  config.hooks.start = eh::GameStart(data);
+  config.hooks.lowQuality = [] { return eh::GameQualityLevel() == 0; };
+  // --quality: once the options exist (after the save check), switch them as
+  // the options screen's button does.
+  int pendingQuality = flags.quality.empty() ? -1 : (flags.quality == "high" ? 1 : 0);
+  config.hooks.frameDone = [&pendingQuality](eh::Engine&) {
+    if (pendingQuality >= 0 && eh::SetGameQualityLevel(pendingQuality)) pendingQuality = -1;
+  };
+  if (!commands.empty()) {
+    config.hooks.script = [&commands, &flags](eh::GameHost& host) {
+      eh::sim::ScenarioRunner runner(host, std::cout, std::cerr, flags.scenarioPath);
+      return runner.Run(commands);
+    };
+  }
   return eh::desktop::RunDesktop(config);
 }

@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
-#include "scenes/scenes.h"
+#include "host/game_start.h"
+#include "host/headless_host.h"
 #include "sim/balance.h"
-#include "sim/host.h"
 #include "sim/options.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
@@ -59,21 +59,10 @@ int main(int argc, char** argv) {
   }
 
   // The scene data is read and checked before the store is touched.
-  nlohmann::json doc;
-  if (!eh::ReadGameData(eh::DefaultAssetsDir(), &doc, &error)) {
-    std::cerr << "horizon-sim: " << error << "\n";
-    return 2;
-  }
-  for (const auto& [path, value] : opts.sets) {
-    if (!eh::SetGameDataValue(doc, path, value, &error)) {
-      std::cerr << "horizon-sim: --set " << path << ": " << error << "\n";
-      return 2;
-    }
-  }
   eh::GameData data;
-  if (!eh::CheckGameData(doc, &data, &error)) {
+  if (!eh::StartGameData(eh::DefaultAssetsDir(), opts.sets, &data, &error)) {
     std::cerr << "horizon-sim: " << error << "\n";
-    return 2;
+    return eh::kBadDataExitStatus;
   }
 
   std::ofstream report;
@@ -85,7 +74,7 @@ int main(int argc, char** argv) {
     }
   }
 
-  HostConfig config;
+  eh::HostConfig config;
   config.seed = opts.seed;
   config.fps = opts.fps;
   config.clock = opts.clock;
@@ -95,7 +84,7 @@ int main(int argc, char** argv) {
   config.storePath = opts.storePath;
   config.registerScenes = [&data](eh::Engine& engine) { eh::RegisterGameScenes(engine, data); };
   config.firstScene = "First";
-  HeadlessHost host(config);
+  eh::HeadlessHost host(config);
 
   ScenarioRunner runner(host, std::cout, std::cerr, source);
   if (report.is_open()) runner.stats().SetReport(&report);

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "backends/common/child_runs.h"
-#include "scenes/scenes.h"
+#include "host/game_start.h"
+#include "host/headless_host.h"
 #include "sim/balance_report.h"
-#include "sim/host.h"
 #include "sim/options.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
@@ -144,15 +144,7 @@ bool RunOptions(const BalanceOptions& o, uint64_t seed, const std::string& grid,
 }
 
 bool LoadData(const SimOptions& opts, GameData* data, std::string* error) {
-  nlohmann::json doc;
-  if (!ReadGameData(DefaultAssetsDir(), &doc, error)) return false;
-  for (const auto& [path, value] : opts.sets) {
-    if (!SetGameDataValue(doc, path, value, error)) {
-      *error = "--set " + path + ": " + *error;
-      return false;
-    }
-  }
-  return CheckGameData(doc, data, error);
+  return StartGameData(DefaultAssetsDir(), opts.sets, data, error);
 }
 
 // Plays one run in this process: the bot for the whole duration, the report

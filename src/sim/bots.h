@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
+#include "host/game_host.h"
 #include "platform/handle.h"
 #include "platform/math.h"
 #include "platform/ui.h"
-#include "sim/host.h"
 
 namespace eh::sim {
 

@@ -239,7 +239,7 @@ bool ScenarioRunner::Exec(const Command& c, std::string* error) {
       out_.flush();
       host_.events().Clear();
       // live.peak, like the events, covers the time since the previous dump.
-      stats_.ResetPeak(LiveCounts::Of(host_));
+      stats_.ResetPeak(LiveCounts::Of(host_.engine()));
       return true;
     case CommandKind::Expect:
       return Expect(c, error);

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/dump.h"
-#include "sim/host.h"
+#include "host/dump.h"
+#include "host/game_host.h"
+#include "host/run_stats.h"
+#include "sim/json_path.h"
 #include "sim/scenario.h"
 
 namespace eh::sim {
@@ -21,7 +23,7 @@ class ScenarioRunner {
   ScenarioRunner(GameHost& host, std::ostream& out, std::ostream& err, std::string sourceName = "scenario");
   ~ScenarioRunner();
 
-  SimStats& stats() { return stats_; }
+  RunStats& stats() { return stats_; }
 
   // Runs the commands in order. 0 when every line passed; 1 at the first
   // failing line (an expectation that does not hold, an unknown path, a button
@@ -47,7 +49,7 @@ class ScenarioRunner {
   std::ostream& out_;
   std::ostream& err_;
   std::string sourceName_;
-  SimStats stats_;
+  RunStats stats_;
 };
 
 }  // namespace eh::sim

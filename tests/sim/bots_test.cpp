@@ -3,11 +3,11 @@
 
 #include <sstream>
 
+#include "host/headless_host.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
 #include "scenes/scenes.h"
 #include "sim/bots.h"
-#include "sim/host.h"
 #include "sim/runner.h"
 
 namespace eh::sim {

@@ -5,11 +5,11 @@
 
 #include <sstream>
 
+#include "host/headless_host.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/ui.h"
-#include "sim/host.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
 

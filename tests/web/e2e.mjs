@@ -129,6 +129,8 @@ try {
   page.on("pageerror", (e) => logs.push(`[pageerror] ${e.message}`));
 
   const state = () => page.evaluate(() => window.ehState());
+  // The dump keys buttons by name; their screen rectangles are under screen.buttons.
+  const buttonList = (d) => Object.entries(d.buttons).map(([name, b]) => ({name, ...b, ...(d.screen.buttons[name] || {})}));
   const ready = async () => {
     await page.waitForFunction(() => window.ehReady === true || window.ehError, null, {timeout: 30000});
     const error = await page.evaluate(() => window.ehError || "");
@@ -165,7 +167,7 @@ try {
   const money0 = s.money;
   let tapped = 0;
   for (let i = 0; i < 60 && s.money <= money0; i++) {
-    const target = s.obstacles.find((o) => o.y > 0.3 * s.screen[1]) || s.obstacles[0];
+    const target = s.screen.obstacles.find((o) => o.y > 0.3 * s.screen.height) || s.screen.obstacles[0];
     if (target) {
       const p = await toPage(target.x, target.y);
       await page.touchscreen.tap(p.x, p.y);
@@ -182,7 +184,7 @@ try {
   // Earn enough for the cheapest upgrade, then buy it by tapping its button.
   const cheapest = () => s.prices.indexOf(Math.min(...s.prices));
   for (let i = 0; i < 400 && s.money < s.prices[cheapest()]; i++) {
-    const target = s.obstacles[i % Math.max(1, s.obstacles.length)];
+    const target = s.screen.obstacles[i % Math.max(1, s.screen.obstacles.length)];
     if (target) {
       const p = await toPage(target.x, target.y);
       await page.touchscreen.tap(p.x, p.y);
@@ -192,10 +194,10 @@ try {
   }
   // As a player would: open the upgrade panel when it is closed, then tap the button.
   const which = cheapest();
-  const buyButton = () => s.buttons.find((b) => b.name === `buy.${which}`);
-  const onScreen = (b) => b && b.visible && b.y >= 0 && b.y + b.h <= s.screen[1];
+  const buyButton = () => buttonList(s).find((b) => b.name === `buy.${which}`);
+  const onScreen = (b) => b && b.visible && b.y >= 0 && b.y + b.h <= s.screen.height;
   if (!onScreen(buyButton())) {
-    const open = s.buttons.find((b) => b.name === "panel.open");
+    const open = buttonList(s).find((b) => b.name === "panel.open");
     if (open) {
       const p = await toPage(open.x + open.w / 2, open.y + open.h / 2);
       await page.touchscreen.tap(p.x, p.y);
@@ -285,7 +287,7 @@ try {
       }
     }
     return {size: [img.width, img.height], centre, ring, background, buttonContrast, white};
-  }, {b64: shot.toString("base64"), buttons: s.buttons.filter((b) => b.visible && b.y > 0 && b.y + b.h < s.screen[1])});
+  }, {b64: shot.toString("base64"), buttons: buttonList(s).filter((b) => b.visible && b.y > 0 && b.y + b.h < s.screen.height)});
   console.log("screenshot:", JSON.stringify(pixels));
   check(Math.max(...pixels.centre) < 0.7 * Math.max(...pixels.background) && pixels.ring > 150,
         "the canvas shows the black hole: darker than space, in a bright ring",

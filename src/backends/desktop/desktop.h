@@ -2,28 +2,44 @@
 // Supports: one portrait window (resizable, high-DPI), mouse as finger 0 and
 // real touches, keys, pause on focus loss or minimise, quit on close, the save
 // file in the user's data folder, vsync capped at 60 fps, screenshots, and
-// playing a horizon-sim scenario in the window (it is a sim::GameHost).
+// playing a scripted run in the window (the application is a GameHost, so the
+// program can put the scenario runner on it).
 // Limitations: haptics and notifications are recorded, not delivered.
+// What is the game's comes in through DesktopHooks.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "backends/desktop/flags.h"
+#include "host/game_host.h"
 #include "platform/engine.h"
 
 namespace eh::desktop {
 
-struct DesktopConfig {
-  Flags flags;
-  std::string fontPath;                        // TrueType font for the interface
-  std::function<void(Engine&)> registerScenes;  // on every new engine
-  std::string firstScene = "First";
+struct DesktopHooks {
+  // Registers the scenes on every new engine and loads the first one.
+  GameHost::StartHook start;
+  // True when the game draws in low quality; null: high quality.
+  std::function<bool()> lowQuality;
+  // After every frame of the engine (settings the program applies once the game is up).
+  std::function<void(Engine&)> frameDone;
+  // Plays the --scenario on the window's host and returns its exit status;
+  // null: nothing to play. With --scenario or --screenshot the run is
+  // scripted: fixed frame delta, a manual wall clock, no vsync, the real
+  // input ignored.
+  std::function<int(GameHost&)> script;
 };
 
-// Opens the window and plays until it is closed (or the scenario / screenshot
+struct DesktopConfig {
+  Flags flags;
+  std::string fontPath;  // TrueType font for the interface
+  DesktopHooks hooks;
+};
+
+// Opens the window and plays until it is closed (or the script / screenshot
 // is done). Returns the process exit status: 0 done, 1 no display or a failed
-// scenario, 3 a GL or file failure.
+// script, 3 a GL or file failure.
 int RunDesktop(const DesktopConfig& config);
 
 }  // namespace eh::desktop

@@ -12,17 +12,12 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
     ownedStore_ = std::make_unique<MemoryStore>();
     store_ = ownedStore_.get();
   }
-  store_->SetLog(&log_);
-  Services s;
-  s.prefs = store_;
-  s.log = &log_;
-  s.clock = &clock_;
-  s.device = &device_;
-  s.haptics = &haptics_;
-  s.notifications = &notifications_;
-  s.analytics = &analytics_;
-  engine_ = std::make_unique<Engine>(s, options_.seed);
-  engine_->input().SetScreenSize(options_.screenWidth, options_.screenHeight);
+  ServiceParts parts;
+  parts.store = store_;
+  parts.clock = &clock_;
+  services_ = std::make_unique<ServiceBundle>(parts);
+  store_->SetLog(&services_->log());
+  engine_ = services_->MakeEngine(options_.seed, options_.screenWidth, options_.screenHeight);
 }
 
 HeadlessPlatform::~HeadlessPlatform() { engine_.reset(); }

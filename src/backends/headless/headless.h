@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "host/service_bundle.h"
 #include "platform/analytics.h"
 #include "platform/device.h"
 #include "platform/engine.h"
@@ -35,12 +36,13 @@ class HeadlessPlatform {
 
   Engine& engine() { return *engine_; }
   PreferenceStore& store() { return *store_; }
-  Log& log() { return log_; }
+  Log& log() { return services_->log(); }
   ManualClock& clock() { return clock_; }
-  DeviceInfo& device() { return device_; }
-  Haptics& haptics() { return haptics_; }
-  NotificationService& notifications() { return notifications_; }
-  Analytics& analytics() { return analytics_; }
+  DeviceInfo& device() { return services_->device(); }
+  Haptics& haptics() { return services_->haptics(); }
+  NotificationService& notifications() { return services_->notifications(); }
+  Analytics& analytics() { return services_->analytics(); }
+  ServiceBundle& services() { return *services_; }
   TouchTracker& touches() { return touches_; }
   const HeadlessOptions& options() const { return options_; }
 
@@ -57,12 +59,8 @@ class HeadlessPlatform {
   HeadlessOptions options_;
   std::unique_ptr<PreferenceStore> ownedStore_;
   PreferenceStore* store_;
-  Log log_;
   ManualClock clock_;
-  DeviceInfo device_;
-  Haptics haptics_;
-  NotificationService notifications_;
-  Analytics analytics_;
+  std::unique_ptr<ServiceBundle> services_;
   TouchTracker touches_;
   std::unique_ptr<Engine> engine_;
 };

@@ -18,12 +18,11 @@
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_haptics.h"
 #include "backends/web/web_store.h"
-#include "platform/analytics.h"
+#include "host/service_bundle.h"
 #include "platform/camera.h"
 #include "platform/device.h"
 #include "platform/input.h"
 #include "platform/log.h"
-#include "platform/notifications.h"
 
 // ---------------------------------------------------------------------------
 // Page side
@@ -140,10 +139,8 @@ class WebPlatform {
   LocalStorage storage_;
   std::unique_ptr<WebStore> store_;  // made once the log reaches the console
   SystemClock clock_;
-  DeviceInfo device_;
   WebHaptics haptics_;
-  NotificationService notifications_;
-  Analytics analytics_;
+  std::unique_ptr<ServiceBundle> services_;
   TouchTracker touches_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<gl::Renderer> renderer_;
@@ -206,12 +203,18 @@ bool WebPlatform::Start() {
   store_ = std::make_unique<WebStore>(storage_, options_.storeKey, &log_);
   RequestPersistentStorage();
 
-  device_.appVersion = EH_APP_VERSION;
-  if (const int mb = eh_device_memory_mb(); mb > 0) device_.systemMemoryMB = mb;
+  ServiceParts parts;
+  parts.store = store_.get();
+  parts.clock = &clock_;
+  parts.log = &log_;
+  parts.haptics = &haptics_;
+  parts.device.appVersion = EH_APP_VERSION;
+  if (const int mb = eh_device_memory_mb(); mb > 0) parts.device.systemMemoryMB = mb;
   if (char* sep = eh_decimal_separator()) {
-    device_.decimalSeparator = sep;
+    parts.device.decimalSeparator = sep;
     std::free(sep);
   }
+  services_ = std::make_unique<ServiceBundle>(parts);
 
   const double startMs = emscripten_get_now();
   std::string error;
@@ -230,17 +233,9 @@ bool WebPlatform::Start() {
 
   const double rendererMs = emscripten_get_now();
 
-  Services s;
-  s.prefs = store_.get();
-  s.log = &log_;
-  s.clock = &clock_;
-  s.device = &device_;
-  s.haptics = &haptics_;
-  s.notifications = &notifications_;
-  s.analytics = &analytics_;
   const uint64_t seed = static_cast<uint64_t>(std::time(nullptr)) ^
                         static_cast<uint64_t>(emscripten_get_now() * 1000.0);
-  engine_ = std::make_unique<Engine>(s, seed);
+  engine_ = services_->MakeEngine(seed, 1, 1);
   UpdateCanvasSize();
 
   const char* canvas = options_.canvasSelector.c_str();
@@ -324,9 +319,7 @@ void WebPlatform::Frame() {
   engine_->Frame(delta);
   engine_->input().ClearKeys();
   // The recorded requests matter to tests only; keep them from piling up.
-  if (!haptics_.requests().empty()) haptics_.TakeRequests();
-  analytics_.TakeCalls();
-  if (!log_.lines().empty()) log_.TakeLines();
+  services_->Discard();
 
   if (renderer_ && !contextLost_) {
     renderer_->Render(*engine_, size_.width, size_.height, Quality() == 0);

@@ -1,32 +1,24 @@
-#include "sim/host.h"
+#include "host/headless_host.h"
+
+#include <utility>
 
 #include "backends/common/file_store.h"
-#include "platform/analytics.h"
-#include "platform/haptics.h"
 
-namespace eh::sim {
+namespace eh {
 
-void EventBuffer::Add(const LogLine& line) {
-  auto& list = line.level == LogLevel::Warning ? warnings : log;
-  if (list.size() >= kMaxLines) {
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kMaxLines / 2));
-    droppedLines += static_cast<int64_t>(kMaxLines / 2);
-  }
-  list.push_back(line.text);
+namespace {
+
+GameHost::StartHook StartFrom(const HostConfig& config) {
+  return [registerScenes = config.registerScenes, first = config.firstScene](Engine& e) {
+    if (registerScenes) registerScenes(e);
+    e.LoadScene(first);
+  };
 }
 
-void EventBuffer::Clear() {
-  log.clear();
-  warnings.clear();
-  vibrations.clear();
-  analytics.clear();
-  scenes.clear();
-  droppedLines = 0;
-}
+}  // namespace
 
-GameHost::~GameHost() = default;
-
-HeadlessHost::HeadlessHost(HostConfig config) : config_(std::move(config)), idleClock_(config_.clock) {
+HeadlessHost::HeadlessHost(HostConfig config)
+    : GameHost(StartFrom(config)), config_(std::move(config)), idleClock_(config_.clock) {
   OpenStore();
 }
 
@@ -45,8 +37,7 @@ void HeadlessHost::OpenStore() {
   Drain();
 }
 
-void HeadlessHost::Launch() {
-  if (platform_) Kill();
+void HeadlessHost::StartRun() {
   HeadlessOptions o;
   o.seed = config_.seed;
   o.frameDelta = 1.0 / config_.fps;
@@ -59,29 +50,15 @@ void HeadlessHost::Launch() {
   d.appVersion = config_.version;
   d.systemMemoryMB = config_.memoryMB;
   d.decimalSeparator = config_.separator;
-  Engine& e = platform_->engine();
-  if (config_.registerScenes) config_.registerScenes(e);
-  e.LoadScene(config_.firstScene);
-  Drain();
 }
 
-void HeadlessHost::Stop() {
+void HeadlessHost::EndRun() {
   idleClock_ = platform_->clock().Now();
-  lastPending_ = platform_->notifications().pending();
-  Drain();
   platform_.reset();
   store_->SetLog(&storeLog_);
 }
 
-void HeadlessHost::Quit() {
-  if (!platform_) return;
-  platform_->engine().Quit();
-  Stop();
-}
-
-void HeadlessHost::Kill() {
-  if (!platform_) return;
-  Stop();
+void HeadlessHost::RevertStore() {
   // What a killed process leaves behind: the store as it was last saved.
   if (auto* mem = dynamic_cast<MemoryStore*>(store_.get())) {
     mem->Load(ParseStore(mem->savedText()).entries);
@@ -106,19 +83,7 @@ void HeadlessHost::Drain() {
   if (!storeLog_.lines().empty()) {
     for (const LogLine& l : storeLog_.TakeLines()) events_.Add(l);
   }
-  if (!platform_) return;
-  Log& log = platform_->log();
-  if (!log.lines().empty()) {
-    for (const LogLine& l : log.TakeLines()) events_.Add(l);
-  }
-  if (!platform_->haptics().requests().empty()) {
-    for (int ms : platform_->haptics().TakeRequests()) events_.vibrations.push_back(ms);
-  }
-  for (std::string& call : platform_->analytics().TakeCalls()) events_.analytics.push_back(std::move(call));
-}
-
-const std::vector<Notification>& HeadlessHost::pendingNotifications() {
-  return platform_ ? platform_->notifications().pending() : lastPending_;
+  GameHost::Drain();
 }
 
 LocalDateTime HeadlessHost::Now() { return platform_ ? platform_->clock().Now() : idleClock_; }
@@ -136,4 +101,4 @@ void HeadlessHost::ShiftClock(double seconds) {
   }
 }
 
-}  // namespace eh::sim
+}  // namespace eh

@@ -1,39 +1,37 @@
-// The state of a running game as one JSON object (what `dump` prints and
-// `expect` reads), and the run statistics the simulator keeps frame by frame
-// (boss fights won, Big Bangs, the per-minute CSV report).
+// What a run of the game counts frame by frame, across restarts and Big Bangs:
+// boss fights won, Big Bangs, the per-minute CSV report, and the peak of the
+// engine's live counts (what leak checks of long runs read).
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
+#include "host/game_host.h"
 #include "platform/handle.h"
-#include "sim/host.h"
-#include "sim/json_path.h"
 
 namespace eh {
+
 class ObjectSpawnManager;
 class GameController;
-}  // namespace eh
-
-namespace eh::sim {
 
 // How many engine things are alive: scene objects, their components, handle
 // slots in use (objects, transforms, components, materials), routines and
-// delayed calls. Without a running application only `handles` can be non-zero.
+// delayed calls. Without a running engine only `handles` can be non-zero.
 struct LiveCounts {
   int64_t objects = 0;
   int64_t components = 0;
   int64_t handles = 0;
   int64_t routines = 0;
   int64_t invokes = 0;
-  static LiveCounts Of(GameHost& host);
+  static LiveCounts Of(Engine* engine);
   void KeepMax(const LiveCounts& other);
-  [[nodiscard]] Json ToJson() const;
+  [[nodiscard]] nlohmann::ordered_json ToJson() const;
 };
 
-// Counted over the whole simulator run, across restarts and Big Bangs.
-class SimStats {
+class RunStats {
  public:
   int bossesWon = 0;           // boss fights that ended in the boss's defeat
   int bigBangs = 0;            // prestige level rises
@@ -43,7 +41,8 @@ class SimStats {
   // Writes the CSV header now and then one row per minute of play to `out`
   // (not owned; may be null).
   void SetReport(std::ostream* out);
-  // Looks at the game after each frame.
+  // Looks at the game after each frame (and notes the scenes that come up in
+  // the host's events).
   void Observe(GameHost& host);
   // The largest live counts seen since the last ResetPeak (the `dump`
   // command), sampled every 30th frame; a dump adds the counts of its own
@@ -54,6 +53,8 @@ class SimStats {
 
  private:
   void WriteRow(GameHost& host, int64_t minute);
+  void ObserveBosses(GameHost& host);
+  void ObservePrestige(GameHost& host);
   const void* lastScene_ = nullptr;
   std::string lastSceneName_;
   int64_t lastFrame_ = 0;
@@ -68,11 +69,4 @@ class SimStats {
   LiveCounts livePeak_;
 };
 
-// The whole dump: scene, economy, tutorial, stage, live objects, camera,
-// buttons, labels, store, events since the last dump, notifications, stats,
-// live engine counts (now and their peak since the last dump).
-// Positions are rounded to 0.01 and times to 0.001 so that dumps read well
-// and stay the same for a seed.
-Json BuildDump(GameHost& host, const SimStats& stats);
-
-}  // namespace eh::sim
+}  // namespace eh

@@ -1,6 +1,5 @@
-#include "sim/dump.h"
+#include "host/dump.h"
 
-#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -21,9 +20,11 @@
 #include "ui/tutorial_controller.h"
 #include "ui/ui_coin.h"
 
-namespace eh::sim {
+namespace eh {
 
 namespace {
+
+using Json = DumpJson;
 
 // v rounded to 1 / perUnit (perUnit = 100: two decimals), printed in its short form.
 double Round(double v, double perUnit) {
@@ -73,8 +74,7 @@ Json ButtonsOf(Engine& e) {
     if (o.name.empty()) continue;
     Json j = Json::object();
     j["interactable"] = b->IsInteractable();
-    j["visible"] = o.activeInHierarchy() &&
-                   (!b->targetGraphic ? true : b->targetGraphic->Visible());
+    j["visible"] = o.activeInHierarchy() && (!b->targetGraphic ? true : b->targetGraphic->Visible());
     const Text* label = o.GetComponentInChildren<Text>(true);
     j["text"] = label ? Json(label->text) : Json();
     out[UniqueKey(seen, o.name)] = std::move(j);
@@ -109,57 +109,9 @@ Json XZ(const Transform& t) {
   return j;
 }
 
-}  // namespace
-
-LiveCounts LiveCounts::Of(GameHost& host) {
-  LiveCounts n;
-  n.handles = static_cast<int64_t>(detail::SlotTable::Get().LiveCount());
-  Engine* e = host.engine();
-  if (!e) return n;
-  for (const auto& o : e->scene().objects()) {
-    if (o->destroyed()) continue;
-    ++n.objects;
-    n.components += static_cast<int64_t>(o->components().size());
-  }
-  n.routines = static_cast<int64_t>(e->liveRoutineCount());
-  n.invokes = static_cast<int64_t>(e->pendingInvokeCount());
-  return n;
-}
-
-void LiveCounts::KeepMax(const LiveCounts& o) {
-  objects = std::max(objects, o.objects);
-  components = std::max(components, o.components);
-  handles = std::max(handles, o.handles);
-  routines = std::max(routines, o.routines);
-  invokes = std::max(invokes, o.invokes);
-}
-
-Json LiveCounts::ToJson() const {
-  Json j = Json::object();
-  j["objects"] = objects;
-  j["components"] = components;
-  j["handles"] = handles;
-  j["routines"] = routines;
-  j["invokes"] = invokes;
-  return j;
-}
-
-Json BuildDump(GameHost& host, const SimStats& stats) {
-  Json d = Json::object();
-  Engine* e = host.engine();
-  d["running"] = e != nullptr;
-  d["scene"] = e ? Json(e->scene().name()) : Json();
-  d["paused"] = e ? e->paused() : false;
-  d["frame"] = e ? e->time().frameCount() : 0;
-  d["time"] = e ? Secs(e->time().time()) : 0.0;
-  d["playTime"] = Secs(host.playSeconds());
-  d["clock"] = FormatDateTime(host.Now(), "yyyy/MM/dd HH:mm:ss");
-
+void AddEconomy(Json& d) {
   GameController* gc = GameController::instance.get();
   PlayerController* pc = PlayerController::instance.get();
-  ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
-  TutorialController* tc = TutorialController::instance.get();
-
   d["money"] = pc ? Json(pc->playerPoints) : Json();
   d["levels"] = gc ? IntArray(gc->powerUpLevel) : Json();
   d["prices"] = gc ? IntArray(gc->powerUpMoneyValues) : Json();
@@ -168,9 +120,14 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
   d["bonusMultiplier"] = gc ? Json(gc->bonusMultiplier) : Json();
   d["prestige"] = gc ? Json(gc->prestigeLevel) : Json();
   d["panelOpen"] = gc ? Json(gc->paused) : Json();
+}
 
+void AddTutorialAndStage(Json& d, PreferenceStore& store) {
+  GameController* gc = GameController::instance.get();
+  ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
+  TutorialController* tc = TutorialController::instance.get();
   Json tut = Json::object();
-  tut["phase"] = save_keys::TutorialPhase().ReadInt(host.store());
+  tut["phase"] = save_keys::TutorialPhase().ReadInt(store);
   tut["on"] = gc ? Json(gc->tutorialIsOn) : Json();
   tut["visible"] = tc ? Json(tc->isVisible) : Json();
   tut["text"] = tc && tc->dialogText ? Json(tc->dialogText->text) : Json();
@@ -183,7 +140,10 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
   stage["curStage"] = sm ? Json(sm->curStage) : Json();
   stage["bossFight"] = sm ? Json(sm->isOnBossFight) : Json();
   d["stage"] = std::move(stage);
+}
 
+// counts, obstacles, aliens, boss.
+void AddField(Json& d, Engine* e) {
   Json counts = Json::object();
   Json obstacles = Json::array();
   Json aliens = Json::array();
@@ -198,7 +158,7 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
       obstacles.push_back(std::move(j));
     }
     int spawned = 0;
-    if (sm) {
+    if (ObjectSpawnManager* sm = ObjectSpawnManager::instance.get()) {
       for (const auto& r : sm->spawnedObjectList) spawned += r ? 1 : 0;
     }
     for (Alien* a : e->scene().FindAll<Alien>()) {
@@ -227,7 +187,11 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
   d["obstacles"] = std::move(obstacles);
   d["aliens"] = std::move(aliens);
   d["boss"] = std::move(boss);
+}
 
+// blackHole, camera, offline, options.
+void AddView(Json& d, Engine* e) {
+  PlayerController* pc = PlayerController::instance.get();
   Json bh = Json::object();
   bh["scale"] = pc ? Json(Round(pc->transform().localScale.x, 10000)) : Json();
   d["blackHole"] = std::move(bh);
@@ -255,12 +219,12 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
     options["haptics"] = op->isHapticsEnabled;
   }
   d["options"] = std::move(options);
+}
 
-  d["buttons"] = e ? ButtonsOf(*e) : Json::object();
-  d["texts"] = e ? TextsOf(*e) : Json::object();
-  d["store"] = StoreOf(host.store());
-
-  const EventBuffer& ev = host.events();
+// log, warnings, vibrations, analytics, scenes, notifications.
+void AddEvents(Json& d, const DumpSource& src) {
+  static const EventBuffer kNone;
+  const EventBuffer& ev = src.events ? *src.events : kNone;
   d["log"] = StringArray(ev.log);
   d["warnings"] = StringArray(ev.warnings);
   if (ev.droppedLines > 0) d["droppedLines"] = ev.droppedLines;
@@ -269,15 +233,20 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
   d["scenes"] = StringArray(ev.scenes);
 
   Json notes = Json::array();
-  for (const Notification& n : host.pendingNotifications()) {
-    Json j = Json::object();
-    j["title"] = n.title;
-    j["body"] = n.body;
-    j["time"] = FormatDateTime(n.fireTime, "yyyy/MM/dd HH:mm");
-    notes.push_back(std::move(j));
+  if (src.notifications) {
+    for (const Notification& n : *src.notifications) {
+      Json j = Json::object();
+      j["title"] = n.title;
+      j["body"] = n.body;
+      j["time"] = FormatDateTime(n.fireTime, "yyyy/MM/dd HH:mm");
+      notes.push_back(std::move(j));
+    }
   }
   d["notifications"] = std::move(notes);
+}
 
+// sim, live.
+void AddStats(Json& d, Engine* e, const RunStats& stats) {
   Json s = Json::object();
   s["bossesWon"] = stats.bossesWon;
   s["bigBangs"] = stats.bigBangs;
@@ -285,78 +254,89 @@ Json BuildDump(GameHost& host, const SimStats& stats) {
   s["firstBigBangAt"] = stats.firstBigBangAt < 0 ? Json() : Json(Secs(stats.firstBigBangAt));
   d["sim"] = std::move(s);
 
-  const LiveCounts now = LiveCounts::Of(host);
+  const LiveCounts now = LiveCounts::Of(e);
   LiveCounts peak = stats.livePeak();
   peak.KeepMax(now);
   Json live = now.ToJson();
   live["peak"] = peak.ToJson();
   d["live"] = std::move(live);
+}
+
+// screen: size, living obstacles and named buttons in screen pixels.
+void AddScreen(Json& d, Engine& e) {
+  const int w = e.input().screenWidth(), h = e.input().screenHeight();
+  Json screen = Json::object();
+  screen["width"] = w;
+  screen["height"] = h;
+  Json obstacles = Json::array();
+  if (Camera* cam = e.mainCamera()) {
+    for (Obstacle* o : e.scene().FindAll<Obstacle>()) {
+      if (o->isDead || !o->object().activeInHierarchy()) continue;
+      const Vec3 p = cam->WorldToScreenPoint(o->transform().position());
+      obstacles.push_back({{"name", o->object().name}, {"x", p.x}, {"y", p.y}});
+    }
+  }
+  screen["obstacles"] = std::move(obstacles);
+  Json buttons = Json::object();
+  std::map<std::string, int> seen;
+  for (Button* b : e.scene().FindAll<Button>(true)) {
+    const Object& o = b->object();
+    if (o.name.empty()) continue;
+    const std::string key = UniqueKey(seen, o.name);
+    const UIRect* rect = o.GetComponent<UIRect>();
+    if (!rect) continue;
+    const Vec4 r = rect->ScreenRect(w, h);
+    buttons[key] = {{"x", r.x}, {"y", r.y}, {"w", r.z}, {"h", r.w}};
+  }
+  screen["buttons"] = std::move(buttons);
+  d["screen"] = std::move(screen);
+}
+
+}  // namespace
+
+DumpSource DumpSource::Of(GameHost& host) {
+  DumpSource s;
+  s.engine = host.engine();
+  s.store = &host.store();
+  s.now = host.Now();
+  s.playSeconds = host.playSeconds();
+  s.events = &host.events();
+  s.notifications = &host.pendingNotifications();
+  return s;
+}
+
+DumpSource DumpSource::OfEngine(Engine& engine) {
+  const Services& services = engine.services();
+  DumpSource s;
+  s.engine = &engine;
+  s.store = services.prefs;
+  if (services.clock) s.now = services.clock->Now();
+  s.playSeconds = engine.time().unscaledTime();
+  if (services.notifications) s.notifications = &services.notifications->pending();
+  return s;
+}
+
+DumpJson BuildDump(const DumpSource& src, const RunStats& stats, const DumpOptions& options) {
+  Json d = Json::object();
+  Engine* e = src.engine;
+  d["running"] = e != nullptr;
+  d["scene"] = e ? Json(e->scene().name()) : Json();
+  d["paused"] = e ? e->paused() : false;
+  d["frame"] = e ? e->time().frameCount() : 0;
+  d["time"] = e ? Secs(e->time().time()) : 0.0;
+  d["playTime"] = Secs(src.playSeconds);
+  d["clock"] = FormatDateTime(src.now, "yyyy/MM/dd HH:mm:ss");
+  AddEconomy(d);
+  AddTutorialAndStage(d, *src.store);
+  AddField(d, e);
+  AddView(d, e);
+  d["buttons"] = e ? ButtonsOf(*e) : Json::object();
+  d["texts"] = e ? TextsOf(*e) : Json::object();
+  d["store"] = StoreOf(*src.store);
+  AddEvents(d, src);
+  AddStats(d, e, stats);
+  if (options.screen && e) AddScreen(d, *e);
   return d;
 }
 
-void SimStats::SetReport(std::ostream* out) {
-  report_ = out;
-  if (report_) *report_ << "time_s,money,size_level,damage_level,cash_level,stage,bosses_won,prestige\n";
-}
-
-void SimStats::Observe(GameHost& host) {
-  if (Engine* e = host.engine()) {
-    const Scene* scene = &e->scene();
-    // A new scene object, or a reload of the same name (a scene may reuse an address).
-    if (scene != lastScene_ || e->scene().name() != lastSceneName_ || e->time().frameCount() < lastFrame_) {
-      lastScene_ = scene;
-      lastSceneName_ = e->scene().name();
-      host.events().scenes.push_back(lastSceneName_);
-    }
-    lastFrame_ = e->time().frameCount();
-  }
-  // Twice a second at 60 fps: cheap enough for long runs, often enough to see
-  // what a leak piles up.
-  if (host.totalFrames() % 30 == 0) NoteLive(LiveCounts::Of(host));
-  ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
-  if (spawner_.get() != sm) {
-    spawner_ = sm;
-    wasBossFight_ = sm && sm->isOnBossFight;
-  } else if (sm) {
-    const bool now = sm->isOnBossFight;
-    if (wasBossFight_ && !now) {
-      ++bossesWon;
-      if (firstBossAt < 0) firstBossAt = host.playSeconds();
-    }
-    wasBossFight_ = now;
-  }
-  GameController* gc = GameController::instance.get();
-  if (game_.get() != gc) {
-    // A new controller restores its prestige at its first frame: settle first.
-    game_ = gc;
-    settling_ = true;
-  } else if (gc && settling_) {
-    lastPrestige_ = gc->prestigeLevel;
-    settling_ = false;
-  } else if (gc) {
-    if (gc->prestigeLevel > lastPrestige_) {
-      ++bigBangs;
-      if (firstBigBangAt < 0) firstBigBangAt = host.playSeconds();
-    }
-    lastPrestige_ = gc->prestigeLevel;
-  }
-  if (report_) {
-    if (nextReportFrame_ == 0) nextReportFrame_ = static_cast<int64_t>(std::llround(60.0 / host.frameDelta()));
-    while (host.totalFrames() >= nextReportFrame_ * nextMinute_) {
-      WriteRow(host, nextMinute_);
-      ++nextMinute_;
-    }
-  }
-}
-
-void SimStats::WriteRow(GameHost& host, int64_t minute) {
-  GameController* gc = GameController::instance.get();
-  PlayerController* pc = PlayerController::instance.get();
-  ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
-  auto level = [&](size_t i) { return gc && i < gc->powerUpLevel.size() ? gc->powerUpLevel[i] : 0; };
-  *report_ << minute * 60 << ',' << (pc ? pc->playerPoints : 0) << ',' << level(0) << ',' << level(1) << ','
-           << level(2) << ',' << (sm ? sm->GetCurrentStageIndex() : -1) << ',' << bossesWon << ','
-           << (gc ? gc->prestigeLevel : save_keys::PrestigeLevel().ReadInt(host.store())) << '\n';
-}
-
-}  // namespace eh::sim
+}  // namespace eh

@@ -1,0 +1,64 @@
+#include "host/service_bundle.h"
+
+namespace eh {
+
+void EventBuffer::Add(const LogLine& line) {
+  auto& list = line.level == LogLevel::Warning ? warnings : log;
+  if (list.size() >= kMaxLines) {
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kMaxLines / 2));
+    droppedLines += static_cast<int64_t>(kMaxLines / 2);
+  }
+  list.push_back(line.text);
+}
+
+void EventBuffer::Clear() {
+  log.clear();
+  warnings.clear();
+  vibrations.clear();
+  analytics.clear();
+  scenes.clear();
+  droppedLines = 0;
+}
+
+ServiceBundle::ServiceBundle(const ServiceParts& parts)
+    : store_(parts.store),
+      clock_(parts.clock),
+      device_(parts.device),
+      log_(parts.log ? parts.log : &ownLog_),
+      haptics_(parts.haptics ? parts.haptics : &ownHaptics_) {}
+
+Services ServiceBundle::services() {
+  Services s;
+  s.prefs = store_;
+  s.log = log_;
+  s.clock = clock_;
+  s.device = &device_;
+  s.haptics = haptics_;
+  s.notifications = &notifications_;
+  s.analytics = &analytics_;
+  return s;
+}
+
+std::unique_ptr<Engine> ServiceBundle::MakeEngine(uint64_t seed, int width, int height) {
+  auto engine = std::make_unique<Engine>(services(), seed);
+  engine->input().SetScreenSize(width, height);
+  return engine;
+}
+
+void ServiceBundle::DrainInto(EventBuffer& events) {
+  if (!log_->lines().empty()) {
+    for (const LogLine& l : log_->TakeLines()) events.Add(l);
+  }
+  if (!haptics_->requests().empty()) {
+    for (int ms : haptics_->TakeRequests()) events.vibrations.push_back(ms);
+  }
+  for (std::string& call : analytics_.TakeCalls()) events.analytics.push_back(std::move(call));
+}
+
+void ServiceBundle::Discard() {
+  if (!log_->lines().empty()) log_->TakeLines();
+  if (!haptics_->requests().empty()) haptics_->TakeRequests();
+  analytics_.TakeCalls();
+}
+
+}  // namespace eh

@@ -1,0 +1,85 @@
+// The services one run of the engine gets, put together the same way by every
+// program. The back end brings the store, the wall clock, its device facts and
+// any output of its own (a log that outlives the run, a real vibrator); the
+// bundle owns the rest (recorded haptics, the notification list, analytics),
+// hands the engine its Services and collects what the game logged, vibrated
+// and reported.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/analytics.h"
+#include "platform/device.h"
+#include "platform/engine.h"
+#include "platform/haptics.h"
+#include "platform/log.h"
+#include "platform/notifications.h"
+#include "platform/prefs.h"
+
+namespace eh {
+
+// What the game said: log and warning lines, vibrations, analytics calls, and
+// the scenes that came up (a host's observer adds those).
+struct EventBuffer {
+  static constexpr size_t kMaxLines = 10000;  // older lines are dropped first
+  std::vector<std::string> log;        // information lines
+  std::vector<std::string> warnings;   // warning lines
+  std::vector<int> vibrations;         // milliseconds
+  std::vector<std::string> analytics;  // calls by name
+  std::vector<std::string> scenes;     // scenes that came up, in order
+  int64_t droppedLines = 0;
+  void Add(const LogLine& line);
+  void Clear();
+};
+
+// What the back end brings to a run.
+struct ServiceParts {
+  PreferenceStore* store = nullptr;  // required; not owned
+  Clock* clock = nullptr;            // required; not owned
+  DeviceInfo device;                 // copied into the bundle
+  Log* log = nullptr;                // null: the bundle's own log; else not owned
+  Haptics* haptics = nullptr;        // null: the bundle's recording haptics; else not owned
+  // Sound: the back end's audio output joins the parts (and Services) here.
+};
+
+class ServiceBundle {
+ public:
+  explicit ServiceBundle(const ServiceParts& parts);
+  ServiceBundle(const ServiceBundle&) = delete;
+  ServiceBundle& operator=(const ServiceBundle&) = delete;
+
+  // The pointers an engine runs on; they stay valid as long as the bundle.
+  [[nodiscard]] Services services();
+  // A new engine on these services, its screen `width` x `height` pixels.
+  std::unique_ptr<Engine> MakeEngine(uint64_t seed, int width, int height);
+
+  PreferenceStore& store() { return *store_; }
+  Clock& clock() { return *clock_; }
+  Log& log() { return *log_; }
+  DeviceInfo& device() { return device_; }
+  Haptics& haptics() { return *haptics_; }
+  NotificationService& notifications() { return notifications_; }
+  Analytics& analytics() { return analytics_; }
+
+  // Moves the lines logged, the vibrations asked for and the analytics calls
+  // made since the last call into `events`.
+  void DrainInto(EventBuffer& events);
+  // Drops them (a program that shows them elsewhere, or nowhere).
+  void Discard();
+
+ private:
+  PreferenceStore* store_;
+  Clock* clock_;
+  DeviceInfo device_;
+  Log ownLog_;
+  Log* log_;
+  Haptics ownHaptics_;
+  Haptics* haptics_;
+  NotificationService notifications_;
+  Analytics analytics_;
+};
+
+}  // namespace eh
