@@ -5,18 +5,13 @@
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/math.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 #include "ui/options.h"
 
 namespace eh {
 
-void BigBangController::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void BigBangController::OnCreate() { ClaimSingleton(this); }
 
 void BigBangController::OnFrame() {
   if (input().GetKeyDown("t")) StartRoutine(BangRoutine());

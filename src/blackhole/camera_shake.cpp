@@ -1,17 +1,12 @@
 #include "blackhole/camera_shake.h"
 
 #include "platform/random.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 
 namespace eh {
 
-void CameraShake::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void CameraShake::OnCreate() { ClaimSingleton(this); }
 
 void CameraShake::OnEnable() { originalPos = transform().localPosition; }
 

@@ -1,5 +1,6 @@
 #include "blackhole/game_camera.h"
 
+#include "platform/singleton.h"
 #include "platform/time.h"
 
 namespace eh {
@@ -8,13 +9,7 @@ namespace {
 constexpr float kRigHeight = 1500.f;
 }  // namespace
 
-void GameCamera::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void GameCamera::OnCreate() { ClaimSingleton(this); }
 
 void GameCamera::OnFrame() {
   const Vec3 target(0.f, kRigHeight, isInBossFight ? zBossFightPosition : 0.f);

@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/singleton.h"
 #include "stages/object_spawn_manager.h"
 #include "state/data_controller.h"
 #include "state/game_controller.h"
@@ -28,13 +29,7 @@ constexpr int kZoomPerStage = 6;
 
 }  // namespace
 
-void PlayerController::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void PlayerController::OnCreate() { ClaimSingleton(this); }
 
 void PlayerController::OnFirstFrame() {
   PreferenceStore& store = prefs();

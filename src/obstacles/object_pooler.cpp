@@ -6,16 +6,11 @@
 #include "obstacles/i_pooled_object.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/singleton.h"
 
 namespace eh {
 
-void ObjectPooler::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void ObjectPooler::OnCreate() { ClaimSingleton(this); }
 
 Object* ObjectPooler::MakeObject(const ObjectTemplate& prefab) {
   return scene().Instantiate(prefab);

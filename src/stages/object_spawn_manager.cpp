@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 #include "stages/boss.h"
 #include "state/game_controller.h"
@@ -21,13 +22,7 @@ namespace {
 const Quat kIdentity{1.f, 0.f, 0.f, 0.f};
 }  // namespace
 
-void ObjectSpawnManager::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void ObjectSpawnManager::OnCreate() { ClaimSingleton(this); }
 
 void ObjectSpawnManager::OnFirstFrame() { StartRoutine(SpawnRoutine()); }
 

@@ -5,6 +5,7 @@
 #include "obstacles/object_pooler.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 
 namespace eh {
@@ -71,7 +72,7 @@ void SpaceMapController::OnFrame() {
 void SpaceMapController::RandomizePositions() {
   CollectChildren(planetPositions_Parent, planetsPossiblePositions);
   CollectChildren(meteorPositions_Parent, meteorsPossiblePositions);
-  ObjectPooler* pooler = objectPooler ? objectPooler.get() : ObjectPooler::instance.get();
+  ObjectPooler* pooler = ReferenceOrInstance(objectPooler);
   // A quantity above the number of slots stops when the slots run out.
   PlaceOnSlots(random(), pooler, planetsPossiblePositions, planetsQtd, "planet_", 1, 13);
   PlaceOnSlots(random(), pooler, meteorsPossiblePositions, meteorsQtd, "meteor_", 0, 7);

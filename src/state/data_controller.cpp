@@ -5,18 +5,13 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/singleton.h"
 #include "state/game_controller.h"
 #include "state/save_keys.h"
 
 namespace eh {
 
-void DataController::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void DataController::OnCreate() { ClaimSingleton(this); }
 
 void DataController::SaveTutorialPhase(int phase) { save_keys::TutorialPhase().WriteInt(prefs(), phase); }
 

@@ -9,6 +9,8 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/singleton.h"
+#include "platform/singleton.h"
 #include "stages/object_spawn_manager.h"
 #include "state/data_controller.h"
 #include "state/save_keys.h"
@@ -45,19 +47,12 @@ int GameController::PriceAt(int index, int level) const {
   return MulWrap32(base, PriceFactor(priceIncreaseFactor, level));
 }
 
-void GameController::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void GameController::OnCreate() { ClaimSingleton(this); }
 
 void GameController::OnFirstFrame() {
   PreferenceStore& store = prefs();
-  UIController* ui = uiController ? uiController.get() : UIController::instance.get();
-  TutorialController* tutorial =
-      tutorialController ? tutorialController.get() : TutorialController::instance.get();
+  UIController* ui = ReferenceOrInstance(uiController);
+  TutorialController* tutorial = ReferenceOrInstance(tutorialController);
 
   prestigeLevel = save_keys::PrestigeLevel().ReadInt(store);
 
@@ -111,8 +106,8 @@ void GameController::OnFirstFrame() {
 }
 
 void GameController::OnFrame() {
-  PlayerController* player = playerController ? playerController.get() : PlayerController::instance.get();
-  UIController* ui = uiController ? uiController.get() : UIController::instance.get();
+  PlayerController* player = ReferenceOrInstance(playerController);
+  UIController* ui = ReferenceOrInstance(uiController);
   if (!player || !ui) return;
   const size_t upgrades = powerUpMoneyValues.size();
   for (size_t i = 0; i < upgrades; ++i) {
@@ -126,14 +121,14 @@ void GameController::OnFrame() {
 }
 
 void GameController::DestroyObstacle(int points) {
-  PlayerController* player = playerController ? playerController.get() : PlayerController::instance.get();
+  PlayerController* player = ReferenceOrInstance(playerController);
   if (player) player->UpdatePlayerPoints(static_cast<int64_t>(points));
 }
 
 void GameController::BuyPowerUp(int index) {
   if (ObjectSpawnManager::instance && ObjectSpawnManager::instance->isOnBossFight) return;
   if (index < 0 || static_cast<size_t>(index) >= powerUpMoneyValues.size()) return;
-  PlayerController* player = playerController ? playerController.get() : PlayerController::instance.get();
+  PlayerController* player = ReferenceOrInstance(playerController);
   if (!player) return;
   const size_t i = static_cast<size_t>(index);
   const int price = powerUpMoneyValues[i];
@@ -156,7 +151,7 @@ void GameController::BuyPowerUp(int index) {
   player->UpdatePlayerPowerUps(index);
   IncreaseProgressValue(index);
 
-  UIController* ui = uiController ? uiController.get() : UIController::instance.get();
+  UIController* ui = ReferenceOrInstance(uiController);
   if (!ui) return;
   if (powerUpLevel[i] == ValueAt(maxPowerUpLevel, i)) {
     ui->MaxDesactivePowerUpBuyButton(index);
@@ -171,7 +166,7 @@ void GameController::IncreaseProgressValue(int index) {
   EnsureSize(powerupProgressValues, std::max<size_t>(3, i + 1));
   powerupProgressValues[i] += 1;
 
-  UIController* ui = UIController::instance ? UIController::instance.get() : uiController.get();
+  UIController* ui = InstanceOrReference(uiController);
   PowerupButton* button = nullptr;
   if (ui && i < ui->powerupButtons.size()) button = ui->powerupButtons[i].get();
   if (powerupProgressValues[i] < 5) {
@@ -184,7 +179,7 @@ void GameController::IncreaseProgressValue(int index) {
 }
 
 void GameController::PauseFunction() {
-  UIController* ui = uiController ? uiController.get() : UIController::instance.get();
+  UIController* ui = ReferenceOrInstance(uiController);
   const bool wasPaused = paused;
   paused = !paused;
   if (!ui) return;
@@ -196,8 +191,7 @@ void GameController::PauseFunction() {
 }
 
 void GameController::ManipulateTutorial() {
-  TutorialController* tutorial =
-      tutorialController ? tutorialController.get() : TutorialController::instance.get();
+  TutorialController* tutorial = ReferenceOrInstance(tutorialController);
   tutorialIsOn = false;
   if (tutorial) tutorial->ResumeTutorialScreen();
   if (DataController* data = DataController::instance.get()) {
@@ -206,8 +200,7 @@ void GameController::ManipulateTutorial() {
 }
 
 void GameController::SecondPhaseTutorial() {
-  TutorialController* tutorial =
-      tutorialController ? tutorialController.get() : TutorialController::instance.get();
+  TutorialController* tutorial = ReferenceOrInstance(tutorialController);
   tutorialIsOn = true;
   if (tutorial) tutorial->SecondTutorialFunction();
 }

@@ -5,17 +5,12 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/singleton.h"
 #include "ui/text_formatter.h"
 
 namespace eh {
 
-void OfflineRewardScreen::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void OfflineRewardScreen::OnCreate() { ClaimSingleton(this); }
 
 void OfflineRewardScreen::ShowOfflineReward(int64_t reward) {
   static constexpr std::string_view kPlaceholder = "<REWARD>";

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/singleton.h"
 #include "state/game_controller.h"
 #include "ui/powerup_button.h"
 #include "ui/ui_coin.h"
@@ -26,13 +27,7 @@ int64_t CoinSpawner::CoinValue(int price) {
 
 int64_t CoinSpawner::BonusValue(int price) { return FloatToInt64(static_cast<float>(price) * 0.5f); }
 
-void CoinSpawner::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void CoinSpawner::OnCreate() { ClaimSingleton(this); }
 
 void CoinSpawner::SpawnCoinsFromUpgradeButton(int buttonIndex) {
   StartRoutine(SpawnCoinsFromUpgradeButtonRoutine(buttonIndex));

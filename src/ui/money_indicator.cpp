@@ -1,17 +1,14 @@
 #include "ui/money_indicator.h"
 
 #include "platform/engine.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 
 namespace eh {
 
 void MoneyIndicator::OnCreate() {
   initialScale = Vec2(transform().localScale.x, transform().localScale.y);
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
+  ClaimSingleton(this);
 }
 
 void MoneyIndicator::OnFrame() {

@@ -5,16 +5,13 @@
 #include "platform/device.h"
 #include "platform/haptics.h"
 #include "platform/prefs.h"
+#include "platform/singleton.h"
 #include "state/save_keys.h"
 
 namespace eh {
 
 void Options::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
+  if (!ClaimSingleton(this)) return;
 
   PreferenceStore& store = prefs();
   qualityLevel = save_keys::QualityLevel().ReadInt(store);

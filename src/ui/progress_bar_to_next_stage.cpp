@@ -1,17 +1,12 @@
 #include "ui/progress_bar_to_next_stage.h"
 
+#include "platform/singleton.h"
 #include "platform/time.h"
 #include "stages/object_spawn_manager.h"
 
 namespace eh {
 
-void ProgressBarToNextStage::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void ProgressBarToNextStage::OnCreate() { ClaimSingleton(this); }
 
 void ProgressBarToNextStage::OnFirstFrame() { ChangeSprites(); }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/prefs.h"
+#include "platform/singleton.h"
 #include "platform/time.h"
 #include "state/data_controller.h"
 #include "state/game_controller.h"
@@ -20,13 +21,7 @@ const Vec2 kThirdHand{0.f, 640.f};
 const Vec2 kThirdDialog{0.f, -500.f};
 }  // namespace
 
-void TutorialController::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void TutorialController::OnCreate() { ClaimSingleton(this); }
 
 void TutorialController::FirstTutorialFunction() {
   isVisible = true;

@@ -4,6 +4,7 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/singleton.h"
 #include "stages/object_spawn_manager.h"
 #include "state/game_controller.h"
 #include "ui/powerup_button.h"
@@ -30,13 +31,7 @@ std::string LevelText(int index) {
 }
 }  // namespace
 
-void UIController::OnCreate() {
-  if (instance && instance.get() != this) {
-    scene().Destroy(&object());
-    return;
-  }
-  instance = this;
-}
+void UIController::OnCreate() { ClaimSingleton(this); }
 
 void UIController::OnFrame() {
   const ObjectSpawnManager* spawner = ObjectSpawnManager::instance.get();
