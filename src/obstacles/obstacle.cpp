@@ -309,30 +309,4 @@ void Obstacle::DestroySelf() {
   scene().Destroy(&object());
 }
 
-// ------------------------------------------------------------------ grouped obstacles
-
-void Obstacle::TestWithParentSpawn() {
-  isDead = false;
-  const float quotient = std::nearbyint(static_cast<float>(CashBonus()) / 100.f);  // ties to even
-  moneyValue = MulWrap32(defaultMoneyValue, AddWrap32(FloatToInt32(quotient), 1));
-  rotationAngle = default_rotationAngle;
-  rotationSpeed = default_rotationSpeed;
-  const int size = GameController::instance && GameController::instance->playerController
-                       ? GameController::instance->playerController->size
-                       : 1;
-  const float r = random().Range(1.f, static_cast<float>(size) / 5.f + 1.f);
-  transform().localScale = r * startLocalScale;
-  DestroySelf();
-  if (parentCollider) parentCollider->SetEnabled(true);
-  if (breakable && !destructibleParts.empty()) {
-    for (const Ref<ObstacleParts>& part : destructibleParts) {
-      if (part) part->ResetObject();
-    }
-  }
-  if (trail) {
-    trail->Clear();
-    HideTrail();
-  }
-}
-
 }  // namespace eh

@@ -59,9 +59,6 @@ class Obstacle : public Component, public IPooledObject {
   void OnObjectSpawn() override;
   // The swallow: shrink for a solid obstacle, burst for a breakable one.
   void CenterFunction();
-  // Re-prices, re-scales and resets the obstacle and its pieces, then takes it
-  // out of play. Nothing in the game calls it.
-  void TestWithParentSpawn();
 
   // Shrinks a solid obstacle as it closes in on the origin; the parameters are not used.
   Routine LerpScaleFunction(float endValue, float duration);

@@ -1,4 +1,4 @@
-// Pieces of breakable obstacles, pooled groups and the group reset.
+// Pieces of breakable obstacles and pooled groups.
 #include "obstacles/obstacle_parts.h"
 
 #include <cmath>
@@ -161,60 +161,6 @@ TEST_F(ObstaclePartsTest, PooledParentRecordsItsChildren) {
   parent->childObstacles[0]->isDead = true;
   parent->OnObjectSpawn();
   EXPECT_TRUE(parent->childObstacles[0]->isDead);
-}
-
-TEST_F(ObstaclePartsTest, TestWithParentSpawnRepricesWithRoundedBonus) {
-  struct Case {
-    int bonus;
-    int expected;  // base 10 x (round-half-even(bonus / 100) + 1)
-  };
-  for (const Case c : {Case{0, 10}, Case{149, 20}, Case{150, 30}, Case{250, 30}, Case{350, 50}, Case{251, 40}}) {
-    SCOPED_TRACE(c.bonus);
-    Reset();
-    Obstacle* rock = nullptr;
-    Load([&](Scene& s) {
-      ObstacleDesc d;
-      d.breakable = true;
-      d.pieces = 2;
-      d.withTrail = true;
-      d.scale = Vec3(3.f);
-      rock = AddObstacle(s, Vec3(0.f, 0.f, 100.f), d);
-      field.spawner->spawnedObjectList.push_back(&rock->object());
-    }, false);
-    Ref<Obstacle> ref = rock;
-    platform->Step(1);
-    ASSERT_NE(ref, nullptr);
-    ASSERT_NE(rock->parentCollider, nullptr);
-    ASSERT_NE(rock->trail, nullptr);
-    ASSERT_EQ(rock->destructibleParts.size(), 2u);
-    ASSERT_NE(rock->destructibleParts[0], nullptr);
-    field.player->size = 21;  // scale drawn from [1, 21 / 5 + 1] = [1, 5.2]
-    field.game->bonusMultiplier = c.bonus;
-    rock->isDead = true;
-    rock->rotationAngle = 33.f;
-    rock->parentCollider->SetEnabled(false);
-    rock->destructibleParts[0]->transform().localPosition = Vec3(40.f);
-    rock->trail->SetEnabled(true);
-
-    bool ran = false;
-    InNextFrame([&] {
-      rock->TestWithParentSpawn();
-      ran = true;
-      // Still there until the end of the frame, reset.
-      EXPECT_EQ(rock->moneyValue, c.expected);
-      EXPECT_FALSE(rock->isDead);
-      EXPECT_EQ(rock->rotationAngle, rock->default_rotationAngle);
-      const float r = rock->transform().localScale.x / 3.f;
-      EXPECT_GE(r, 1.f);
-      EXPECT_LE(r, 5.2f + 1e-5f);
-      EXPECT_TRUE(rock->parentCollider->enabled());
-      EXPECT_EQ(rock->destructibleParts[0]->transform().localPosition, Vec3(0.f));
-      EXPECT_FALSE(rock->trail->enabled());
-      EXPECT_TRUE(field.spawner->spawnedObjectList.empty());
-    });
-    EXPECT_TRUE(ran);
-    EXPECT_EQ(ref, nullptr);  // taken out of play at the end of the frame
-  }
 }
 
 }  // namespace
