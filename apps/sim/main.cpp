@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "backends/common/file_store.h"
 #include "host/game_start.h"
 #include "host/headless_host.h"
 #include "sim/balance.h"
@@ -85,6 +86,12 @@ int main(int argc, char** argv) {
   config.registerScenes = [&data](eh::Engine& engine) { eh::RegisterGameScenes(engine, data); };
   config.firstScene = "First";
   eh::HeadlessHost host(config);
+  // Two programs on one save would undo each other's progress.
+  if (const auto* file = dynamic_cast<const eh::FileStore*>(&host.store());
+      file != nullptr && file->status() == eh::FileStore::Status::kInUse) {
+    std::cerr << "horizon-sim: " << file->problem() << "\n";
+    return 2;
+  }
 
   ScenarioRunner runner(host, std::cout, std::cerr, source);
   if (report.is_open()) runner.stats().SetReport(&report);

@@ -10,8 +10,10 @@
 namespace eh {
 
 void BigBangReloader::OnCreate() {
-  // Not flushed: the next flush, whoever asks for it, persists the wipe.
+  // Flushed at once: the prestige is already raised on disk, so a crash before
+  // the next flush would otherwise restart the finished run and raise it again.
   save_keys::RemoveRunProgress(prefs());
+  prefs().Save();
   engine().KeepAcrossLoads(&object());
   homeScene_ = scene().name();
   listening_ = true;

@@ -20,8 +20,8 @@ class BigBangReloader : public Component {
   // Scene loaded afresh after the wipe.
   static constexpr std::string_view kMainSceneName = "Main";
 
-  // Wipes the run's progress (the saved keys a Big Bang does not keep, without
-  // flushing), keeps this object across loads, listens for scene loads and asks
+  // Wipes the run's progress (the saved keys a Big Bang does not keep) and
+  // flushes the store, keeps this object across loads, listens for scene loads and asks
   // for "Main".
   void OnCreate() override;
   // Stops listening (also on destruction).

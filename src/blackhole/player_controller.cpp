@@ -59,6 +59,7 @@ void PlayerController::OnFirstFrame() {
     }
   }
   UpdatePlayerPoints(coins);
+  moneyRestored_ = true;
 
   // A saved game: rebuild the growth and the zoom from the size level and the stage.
   const SaveKey sizeLevel = save_keys::PowerUpLevel(0);
@@ -139,6 +140,9 @@ void PlayerController::UpdateAreaOfInfluence() {
 }
 
 void PlayerController::OnQuit() {
+  // Before the first frame the money was never read from the store: writing it
+  // back would replace the saved amount with 0.
+  if (!moneyRestored_) return;
   if (DataController::instance) DataController::instance->SavePlayerCoins(playerPoints);
 }
 

@@ -82,6 +82,7 @@ class PlayerController : public Component {
   void OnQuit() override;
 
  private:
+  bool moneyRestored_ = false;  // set once the first frame has read the stored money
   // Growth routines (identical): ease the black hole's local scale to `endSize`.
   Routine LerpCameraSizeFunction(float duration, Vec3 endSize);
   Routine LerpCameraSizeFunctionSetupPlayer(float duration, Vec3 endSize);

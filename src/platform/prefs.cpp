@@ -52,6 +52,14 @@ void PreferenceStore::DeleteKey(const std::string& key) {
 void PreferenceStore::DeleteAll() {
   if (!values_.empty()) dirty_ = true;
   values_.clear();
+  lost_.clear();
+}
+
+bool PreferenceStore::MayHaveLost(const std::string& key) const {
+  for (const LostKeys& l : lost_) {
+    if ((l.openBelow || l.after < key) && (l.openAbove || key < l.before)) return true;
+  }
+  return false;
 }
 
 bool PreferenceStore::Save() {
@@ -67,8 +75,9 @@ std::vector<PreferenceStore::Entry> PreferenceStore::Entries() const {
   return out;
 }
 
-void PreferenceStore::Load(std::vector<Entry> entries) {
+void PreferenceStore::Load(std::vector<Entry> entries, std::vector<LostKeys> lost) {
   values_.clear();
+  lost_ = std::move(lost);
   for (Entry& e : entries) {
     Value& v = values_[e.key];
     v.isInt = e.isInt;
@@ -279,10 +288,25 @@ ParseResult ParseStore(std::string_view text) {
   };
   if (text.empty()) {
     problem("empty");
+    result.lost.push_back({});
     return result;
   }
 
   std::map<std::string, PreferenceStore::Entry> byKey;
+  // The last line that checked out, and whether lines were lost since it.
+  const std::string* lastGood = nullptr;
+  bool losing = false;
+  auto closeGap = [&](const std::string* before) {
+    if (!losing) return;
+    PreferenceStore::LostKeys gap;
+    if (lastGood != nullptr) gap = {*lastGood, false, {}, true};
+    if (before != nullptr) {
+      gap.before = *before;
+      gap.openAbove = false;
+    }
+    result.lost.push_back(std::move(gap));
+    losing = false;
+  };
   bool sawFooter = false;
   std::size_t pos = 0;
   int lineNumber = 0;
@@ -321,6 +345,7 @@ ParseResult ParseStore(std::string_view text) {
     PreferenceStore::Entry entry;
     if (!ParseEntryLine(line, &entry)) {
       problem("damaged line " + std::to_string(lineNumber));
+      losing = true;
       continue;
     }
     if (byKey.count(entry.key) != 0) {
@@ -330,9 +355,16 @@ ParseResult ParseStore(std::string_view text) {
       problem("key out of order on line " + std::to_string(lineNumber));
     }
     std::string key = entry.key;
-    byKey[std::move(key)] = std::move(entry);
+    auto& slot = byKey[key];
+    slot = std::move(entry);
+    closeGap(&slot.key);
+    lastGood = &slot.key;
   }
-  if (!sawFooter) problem("missing checksum line");
+  if (!sawFooter) {
+    problem("missing checksum line");
+    losing = true;  // the text was cut off: lines may have followed
+  }
+  closeGap(nullptr);
 
   result.entries.reserve(byKey.size());
   for (auto& [key, entry] : byKey) result.entries.push_back(std::move(entry));

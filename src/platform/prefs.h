@@ -23,6 +23,14 @@ class PreferenceStore {
     int intValue = 0;
     std::string stringValue;
   };
+  // A stretch of the key order where a damaged text lost lines: any key k with
+  // after < k < before (an open end has no bound) may have been among them.
+  struct LostKeys {
+    std::string after;
+    bool openBelow = true;
+    std::string before;
+    bool openAbove = true;
+  };
 
   virtual ~PreferenceStore();
 
@@ -38,8 +46,12 @@ class PreferenceStore {
   [[nodiscard]] bool HasKey(const std::string& key) const;
   // Removes key (no-op when missing).
   void DeleteKey(const std::string& key);
-  // Removes every key.
+  // Removes every key (and forgets what a damaged load lost).
   void DeleteAll();
+  // True when the text this store was loaded from was damaged where `key`
+  // would have stood: the key may have been there and been lost. False after
+  // an intact load, and for keys that the intact lines around the damage rule out.
+  [[nodiscard]] bool MayHaveLost(const std::string& key) const;
 
   // Persists the contents; returns false (and a warning is logged) when that failed,
   // in which case the store stays dirty and the next Save tries again.
@@ -48,8 +60,8 @@ class PreferenceStore {
   // Contents sorted by key, for dumps and tests.
   [[nodiscard]] std::vector<Entry> Entries() const;
   // Replaces the contents without marking the store dirty (a back end's load).
-  // For repeated keys the last entry wins.
-  void Load(std::vector<Entry> entries);
+  // For repeated keys the last entry wins. `lost`: where the loaded text lost lines.
+  void Load(std::vector<Entry> entries, std::vector<LostKeys> lost = {});
 
   // True when written since the last successful Save.
   [[nodiscard]] bool dirty() const { return dirty_; }
@@ -74,6 +86,7 @@ class PreferenceStore {
     std::string stringValue;
   };
   std::map<std::string, Value> values_;
+  std::vector<LostKeys> lost_;
   bool dirty_ = false;
 };
 
@@ -107,10 +120,13 @@ struct ParseResult {
   std::vector<PreferenceStore::Entry> entries;  // sorted by key
   bool intact = false;
   std::string problem;  // first problem found; empty when intact
+  // Where damaged, missing or cut-off lines fall in the key order.
+  std::vector<PreferenceStore::LostKeys> lost;
 };
 
 // Never throws or crashes on any input. When the version, a line or the checksum is
-// wrong, `intact` is false and `entries` holds the lines that still check out.
+// wrong, `intact` is false, `entries` holds the lines that still check out and
+// `lost` brackets every line that did not (an empty text loses everything).
 [[nodiscard]] ParseResult ParseStore(std::string_view text);
 
 // CRC-32 (IEEE 802.3, as in zlib) of the bytes.

@@ -1,6 +1,6 @@
 // SaveVerifier: the first scene's only job. Wipes a store that has never been
-// through this check (no saved version), records the running version, flushes
-// and loads "Main".
+// through this check (no saved version; a version lost to damage does not
+// count), records the running version, flushes and loads "Main".
 #pragma once
 
 #include "platform/scene.h"

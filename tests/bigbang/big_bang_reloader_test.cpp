@@ -1,6 +1,6 @@
 // The road from a Big Bang to a fresh run: prestige raised and flushed, the show,
-// "BigBangReload" at 6 s, the nine run keys wiped one by one while the other six
-// stay, the cover surviving into the new "Main", fading out in 2 s and going.
+// "BigBangReload" at 6 s, the nine run keys wiped (and flushed) while the other
+// six stay, the cover surviving into the new "Main", fading out in 2 s and going.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -169,14 +169,21 @@ TEST_F(ReloadFixture, NewMainFindsExactlyTheNineRunKeysGone) {
   EXPECT_EQ(game->powerUpMoneyValues[0], 75);
 }
 
-TEST_F(ReloadFixture, WipeIsNotFlushed) {
+// A crash right after the reload must not find the finished run on storage:
+// it would restart at the last size level and raise the prestige again.
+TEST_F(ReloadFixture, WipeIsOnStorageBeforeTheNewMainStarts) {
   game->BigBang();
   auto& store = static_cast<MemoryStore&>(p.store());
   const int savesAfterPrestige = store.saveCount();
   ASSERT_GT(StepUntilScene("BigBangReload", 400), 0);
-  EXPECT_EQ(store.saveCount(), savesAfterPrestige);
-  EXPECT_TRUE(store.dirty());
-  EXPECT_FALSE(store.HasKey("playerCoins"));
+  EXPECT_EQ(store.saveCount(), savesAfterPrestige + 1);
+  const ParseResult saved = ParseStore(store.savedText());
+  ASSERT_TRUE(saved.intact);
+  std::map<std::string, bool> onDisk;
+  for (const auto& entry : saved.entries) onDisk[entry.key] = true;
+  for (const auto& key : kWipedKeys) EXPECT_FALSE(onDisk[key]) << key << " still on storage";
+  EXPECT_TRUE(onDisk["prestigeLevel"]);
+  EXPECT_TRUE(onDisk["tutorialPhase"]);
 }
 
 TEST_F(ReloadFixture, CoverSurvivesIntoMainAndFadesOutInTwoSeconds) {

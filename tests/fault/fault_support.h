@@ -4,6 +4,7 @@
 // the fault-free control.
 #pragma once
 
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -100,6 +101,18 @@ inline bool WriteFile(const std::string& path, const std::string& bytes) {
 inline bool Exists(const std::string& path) {
   struct stat st;
   return ::lstat(path.c_str(), &st) == 0;
+}
+
+// True when `folder` holds a file store's temporary file ("<name>.tmp-...").
+inline bool HasTemporaryFiles(const std::string& folder) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (const dirent* e = ::readdir(dir)) {
+    if (std::strstr(e->d_name, ".tmp") != nullptr) found = true;
+  }
+  ::closedir(dir);
+  return found;
 }
 
 }  // namespace eh::fault

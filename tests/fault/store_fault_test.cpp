@@ -23,9 +23,9 @@ namespace eh {
 namespace {
 
 using fault::ClearFault;
-using fault::Exists;
 using fault::FaultErrnoText;
 using fault::FaultIsBeforeRename;
+using fault::HasTemporaryFiles;
 using fault::Injected;
 using fault::ReadFile;
 using fault::Seen;
@@ -41,7 +41,8 @@ size_t StoreWarnings(const Log& log) { return fault::WarningsWith(log, "preferen
 void ExpectPreviousSaveKept(const std::string& path, const std::string& previous) {
   const std::string onDisk = ReadFile(path).value_or("<missing>");
   EXPECT_TRUE(ParseStore(onDisk).intact) << onDisk;
-  EXPECT_FALSE(Exists(path + ".tmp")) << "temporary file left behind";
+  const std::string folder = path.substr(0, path.rfind('/'));
+  EXPECT_FALSE(HasTemporaryFiles(folder)) << "temporary file left behind";
   if (FaultIsBeforeRename()) {
     EXPECT_EQ(onDisk, previous) << "the previous save changed";
   }
@@ -113,12 +114,14 @@ TEST(StoreFault, FlushFailsCleanlyAndTheNextFlushSaves) {
   EXPECT_EQ(Injected(), ShimActive() ? kFailingRounds : 0);
   PrintSummary(log);
 
-  Log reloadLog;
-  FileStore reloaded(path, &reloadLog);
+  // A later start finds the last round (this store still holds the save, so read the file).
+  const ParseResult onDisk = ParseStore(ReadFile(path).value_or(""));
+  EXPECT_TRUE(onDisk.intact) << onDisk.problem;
+  MemoryStore reloaded;
+  reloaded.Load(onDisk.entries);
   EXPECT_EQ(reloaded.GetInt("round", -1), 4);
   EXPECT_EQ(reloaded.GetString("playerCoins"), "104");
-  EXPECT_TRUE(reloaded.damagedCopyPath().empty());
-  EXPECT_EQ(reloadLog.WarningCount(), 0u);
+  EXPECT_FALSE(HasTemporaryFiles(folder.path())) << "temporary file left behind";
 }
 
 // The real game: every flush fails from the start's first save on, the game plays
@@ -177,11 +180,12 @@ TEST(StoreFault, GameKeepsRunningWhileFlushesFailAndSavesOnceTheDiskIsBack) {
   EXPECT_FALSE(store.dirty()) << "the flush after the fault did not save";
   EXPECT_EQ(ReadFile(path).value_or(""), SerializeStore(store.Entries()));
   {
-    Log reloadLog;
-    FileStore reloaded(path, &reloadLog);
+    const ParseResult onDisk = ParseStore(ReadFile(path).value_or(""));
+    EXPECT_TRUE(onDisk.intact) << onDisk.problem;
+    MemoryStore reloaded;
+    reloaded.Load(onDisk.entries);
     EXPECT_EQ(reloaded.GetString("playerCoins"),
               std::to_string(PlayerController::instance->playerPoints));
-    EXPECT_EQ(reloadLog.WarningCount(), 0u);
   }
   PrintSummary(log);
   const long injected = Injected();

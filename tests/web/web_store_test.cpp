@@ -112,6 +112,61 @@ TEST(WebStore, AFailedWriteWarnsOnceAndTheStoreStaysDirtyUntilAWriteWorks) {
   EXPECT_EQ(log.WarningCount(), 2u);
 }
 
+// Texts another tab, an editor or damage left in localStorage: the whole text
+// counts, a U+0000 (a zero byte in the UTF-8 the storage hands over) included.
+TEST(WebStore, TextsWithZeroBytesAreDamageNotTheEndOfTheText) {
+  MemoryStore source;
+  source.SetString("AppVersion", "1.0");
+  source.SetInt("level", 3);
+  source.SetInt("money", 50);
+  const std::string good = SerializeStore(source.Entries());
+  const size_t moneyLine = good.find("i money");
+  struct Case {
+    const char* name;
+    std::string text;
+    bool levelKept, moneyKept;
+  };
+  const Case cases[] = {
+      {"zero byte first", std::string(1, '\0') + good, true, true},
+      {"zero byte in a line", good.substr(0, moneyLine + 3) + std::string(1, '\0') + good.substr(moneyLine + 4),
+       true, false},
+      {"zero byte after the checksum", good + std::string(1, '\0'), true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeStorage storage;
+    storage.items[kKey] = c.text;
+    Log log;
+    WebStore store(storage, kKey, &log);
+    EXPECT_TRUE(store.loadedDamaged()) << "taken as no save, or as intact";
+    EXPECT_EQ(store.HasKey("level"), c.levelKept);
+    EXPECT_EQ(store.HasKey("money"), c.moneyKept);
+    EXPECT_EQ(store.GetString("AppVersion"), "1.0");
+    EXPECT_FALSE(store.MayHaveLost("AppVersion"));
+    EXPECT_EQ(log.WarningCount(), 1u);
+    EXPECT_EQ(storage.items[std::string(kKey) + ".damaged"], c.text) << "the damaged copy is cut";
+  }
+}
+
+// A damaged version line: the store knows the version may have been there.
+TEST(WebStore, ALostVersionLineIsKnownToBeLost) {
+  FakeStorage storage;
+  {
+    WebStore store(storage, kKey, nullptr);
+    store.SetString("AppVersion", "1.0");
+    store.SetInt("money", 50);
+    ASSERT_TRUE(store.Save());
+  }
+  std::string text = storage.items[kKey];
+  text[text.find("AppVersion")] ^= 0x01;
+  storage.items[kKey] = text;
+  WebStore store(storage, kKey, nullptr);
+  EXPECT_FALSE(store.HasKey("AppVersion"));
+  EXPECT_TRUE(store.MayHaveLost("AppVersion"));
+  EXPECT_FALSE(store.MayHaveLost("money")) << "read intact";
+  EXPECT_EQ(store.GetInt("money"), 50);
+}
+
 TEST(WebStore, NothingSavedYetIsAnEmptyStore) {
   FakeStorage storage;
   Log log;

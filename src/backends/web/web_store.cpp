@@ -20,7 +20,7 @@ WebStore::WebStore(KeyValueStorage& storage, std::string key, Log* log)
     Warn("web store: the saved game in localStorage \"" + key_ + "\" is damaged (" + parsed.problem +
          "); starting from the " + std::to_string(parsed.entries.size()) + " entries that check out" + kept);
   }
-  Load(std::move(parsed.entries));
+  Load(std::move(parsed.entries), std::move(parsed.lost));
 }
 
 bool WebStore::Persist(const std::string& serialized) {

@@ -3,9 +3,10 @@
 // whose text contains a marker, so the test runner, the log and everything else
 // in the process keep working. Linux/glibc only; single-threaded callers.
 //
-//   EH_FAULT_OP      write | fsync | dirsync | rename | open | close
+//   EH_FAULT_OP      write | fsync | dirsync | rename | open | close | read
 //                    (fsync: fsync/fdatasync of a file; dirsync: of a folder;
-//                     open: an open for writing)
+//                     open: an open for writing; read: any other open, as a
+//                     file or folder without read permission fails)
 //   EH_FAULT_ERRNO   ENOSPC | EIO | EROFS | EDQUOT | EACCES | EINTR | a number
 //   EH_FAULT_AFTER   matching calls let through before the first failure (default 0)
 //   EH_FAULT_TIMES   failures to inject, then calls pass again (default 0 = for ever)
@@ -33,8 +34,8 @@
 
 namespace {
 
-enum Op { kNone = -1, kWrite, kFsync, kDirsync, kRename, kOpen, kClose, kOpCount };
-const char* const kOpNames[kOpCount] = {"write", "fsync", "dirsync", "rename", "open", "close"};
+enum Op { kNone = -1, kWrite, kFsync, kDirsync, kRename, kOpen, kClose, kRead, kOpCount };
+const char* const kOpNames[kOpCount] = {"write", "fsync", "dirsync", "rename", "open", "close", "read"};
 
 constexpr int kMaxFd = 4096;
 // Per descriptor: 0 = not ours, 1 = a marked file open for writing, 2 = a marked
@@ -112,9 +113,10 @@ F Real(const char* name) {
 
 int KindOf(int fd) { return (fd >= 0 && fd < kMaxFd) ? gFdKind[fd] : 0; }
 
-bool OpensForWriting(int flags) { return (flags & (O_WRONLY | O_RDWR | O_CREAT | O_TRUNC)) != 0; }
+// Write access, not mere creation: a lock file is created read-only.
+bool OpensForWriting(int flags) { return (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0; }
 
-// Files opened only for reading stay unmarked: a load is never failed.
+// Files opened only for reading stay unmarked.
 void Remember(int fd, const char* path, int flags) {
   if (fd < 0 || fd >= kMaxFd) return;
   gFdKind[fd] = 0;
@@ -132,11 +134,10 @@ mode_t ModeArg(int flags, va_list ap) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(ap, int)) : 0;
 }
 
-// One body for every open flavour; opens for reading are never failed, so a
-// store can always load what is on disk.
+// One body for every open flavour; opens for reading fail only under "read".
 template <class Call>
 int OpenCommon(const char* path, int flags, Call real) {
-  if (Marked(path) && OpensForWriting(flags) && ShouldFail(kOpen)) return -1;
+  if (Marked(path) && ShouldFail(OpensForWriting(flags) ? kOpen : kRead)) return -1;
   const int fd = real();
   Remember(fd, path, flags);
   return fd;
