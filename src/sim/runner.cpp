@@ -96,7 +96,6 @@ bool ScenarioRunner::NeedRunning(const Command& c, std::string* error) {
 }
 
 bool ScenarioRunner::Exec(const Command& c, std::string* error) {
-  TouchTracker& touches = host_.touches();
   switch (c.kind) {
     case CommandKind::Frames:
       if (!NeedRunning(c, error)) return false;
@@ -111,75 +110,126 @@ bool ScenarioRunner::Exec(const Command& c, std::string* error) {
       Frames(FramesFor(c.num[0]));
       return true;
     case CommandKind::Down:
+    case CommandKind::Move:
+    case CommandKind::Up:
+    case CommandKind::Tap:
+    case CommandKind::TapWorld:
+    case CommandKind::Swipe:
+    case CommandKind::HoldWorld:
+    case CommandKind::Press:
+    case CommandKind::Key:
       if (!NeedRunning(c, error)) return false;
-      touches.Down(0, Vec2(static_cast<float>(c.num[0]), static_cast<float>(c.num[1])));
+      return ExecInput(c, error);
+    case CommandKind::Pause:
+    case CommandKind::Resume:
+    case CommandKind::Quit:
+    case CommandKind::Start:
+    case CommandKind::ClockSet:
+    case CommandKind::ClockShift:
+      return ExecLifecycle(c, error);
+    case CommandKind::Money:
+    case CommandKind::StoreSetInt:
+    case CommandKind::StoreSetString:
+    case CommandKind::StoreRemove:
+      return ExecTestAid(c, error);
+    case CommandKind::Dump:
+      out_ << BuildDump(host_, stats_).dump() << "\n";
+      out_.flush();
+      host_.events().Clear();
+      // live.peak, like the events, covers the time since the previous dump.
+      stats_.ResetPeak(LiveCounts::Of(host_.engine()));
+      return true;
+    case CommandKind::Expect:
+      return Expect(c, error);
+    case CommandKind::Bot:
+      if (!NeedRunning(c, error)) return false;
+      return Bot(c.text, c.num[0], error);
+  }
+  *error = "unknown command";
+  return false;
+}
+
+// Touches, buttons and keys; the application runs and is not paused.
+bool ScenarioRunner::ExecInput(const Command& c, std::string* error) {
+  TouchTracker& touches = host_.touches();
+  const Vec2 at(static_cast<float>(c.num[0]), static_cast<float>(c.num[1]));
+  switch (c.kind) {
+    case CommandKind::Down:
+      touches.Down(0, at);
       return true;
     case CommandKind::Move:
-      if (!NeedRunning(c, error)) return false;
       if (!touches.AnyDown()) {
         *error = "finger 0 is not down ('down X Y' first)";
         return false;
       }
-      touches.Move(0, Vec2(static_cast<float>(c.num[0]), static_cast<float>(c.num[1])));
+      touches.Move(0, at);
       return true;
     case CommandKind::Up:
-      if (!NeedRunning(c, error)) return false;
       touches.Up(0);
       return true;
     case CommandKind::Tap:
+      TapAt(at);
+      return true;
     case CommandKind::TapWorld: {
-      if (!NeedRunning(c, error)) return false;
-      Vec2 p(static_cast<float>(c.num[0]), static_cast<float>(c.num[1]));
-      if (c.kind == CommandKind::TapWorld) {
-        float x = static_cast<float>(c.num[0]), z = static_cast<float>(c.num[1]);
-        if (!c.text.empty() && !WorldOf(c.text, &x, &z, error)) return false;
-        p = WorldPoint(x, z);
-      }
-      touches.Down(0, p);
-      Frames(1);
-      if (host_.running()) host_.touches().Up(0);
-      Frames(1);
+      float x = at.x, z = at.y;
+      if (!c.text.empty() && !WorldOf(c.text, &x, &z, error)) return false;
+      TapAt(WorldPoint(x, z));
       return true;
     }
-    case CommandKind::Swipe: {
-      if (!NeedRunning(c, error)) return false;
-      const Vec2 a(static_cast<float>(c.num[0]), static_cast<float>(c.num[1]));
-      const Vec2 b(static_cast<float>(c.num[2]), static_cast<float>(c.num[3]));
-      const int64_t n = std::max<int64_t>(1, FramesFor(c.num[4]));
-      touches.Down(0, a);
-      Frames(1);
-      for (int64_t i = 1; i <= n && host_.running(); ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(n);
-        host_.touches().Move(0, a + (b - a) * t);
-        Frames(1);
-      }
-      if (host_.running()) host_.touches().Up(0);
-      Frames(1);
+    case CommandKind::Swipe:
+      Swipe(at, Vec2(static_cast<float>(c.num[2]), static_cast<float>(c.num[3])), c.num[4]);
       return true;
-    }
-    case CommandKind::HoldWorld: {
-      if (!NeedRunning(c, error)) return false;
-      const float x = static_cast<float>(c.num[0]), z = static_cast<float>(c.num[1]);
-      const int64_t n = std::max<int64_t>(1, FramesFor(c.num[2]));
-      touches.Down(0, WorldPoint(x, z));
-      Frames(1);
-      // The finger stays over the world point while the camera moves.
-      for (int64_t i = 1; i < n && host_.running(); ++i) {
-        host_.touches().Move(0, WorldPoint(x, z));
-        Frames(1);
-      }
-      if (host_.running()) host_.touches().Up(0);
-      Frames(1);
+    case CommandKind::HoldWorld:
+      HoldWorld(at.x, at.y, c.num[2]);
       return true;
-    }
     case CommandKind::Press:
-      if (!NeedRunning(c, error)) return false;
       return Press(c.text, error);
     case CommandKind::Key:
-      if (!NeedRunning(c, error)) return false;
       host_.engine()->input().PressKey(c.text);
       Frames(1);
       return true;
+    default:
+      *error = "not an input command";
+      return false;
+  }
+}
+
+void ScenarioRunner::TapAt(Vec2 p) {
+  host_.touches().Down(0, p);
+  Frames(1);
+  if (host_.running()) host_.touches().Up(0);
+  Frames(1);
+}
+
+void ScenarioRunner::Swipe(Vec2 a, Vec2 b, double seconds) {
+  const int64_t n = std::max<int64_t>(1, FramesFor(seconds));
+  host_.touches().Down(0, a);
+  Frames(1);
+  for (int64_t i = 1; i <= n && host_.running(); ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(n);
+    host_.touches().Move(0, a + (b - a) * t);
+    Frames(1);
+  }
+  if (host_.running()) host_.touches().Up(0);
+  Frames(1);
+}
+
+void ScenarioRunner::HoldWorld(float x, float z, double seconds) {
+  const int64_t n = std::max<int64_t>(1, FramesFor(seconds));
+  host_.touches().Down(0, WorldPoint(x, z));
+  Frames(1);
+  // The finger stays over the world point while the camera moves.
+  for (int64_t i = 1; i < n && host_.running(); ++i) {
+    host_.touches().Move(0, WorldPoint(x, z));
+    Frames(1);
+  }
+  if (host_.running()) host_.touches().Up(0);
+  Frames(1);
+}
+
+// Pause, resume, quit, start and the wall clock.
+bool ScenarioRunner::ExecLifecycle(const Command& c, std::string* error) {
+  switch (c.kind) {
     case CommandKind::Pause:
     case CommandKind::Resume: {
       if (!host_.running()) {
@@ -212,6 +262,15 @@ bool ScenarioRunner::Exec(const Command& c, std::string* error) {
     case CommandKind::ClockShift:
       host_.ShiftClock(c.num[0]);
       return true;
+    default:
+      *error = "not a lifecycle command";
+      return false;
+  }
+}
+
+// Money and the store, set directly as a damaged or older save would.
+bool ScenarioRunner::ExecTestAid(const Command& c, std::string* error) {
+  switch (c.kind) {
     case CommandKind::Money: {
       if (!NeedRunning(c, error)) return false;
       PlayerController* pc = PlayerController::instance.get();
@@ -222,33 +281,15 @@ bool ScenarioRunner::Exec(const Command& c, std::string* error) {
       pc->UpdatePlayerPoints(c.integer);
       return true;
     }
-    case CommandKind::StoreSetInt:
-      host_.store().SetInt(c.text, static_cast<int>(c.integer));
-      host_.store().Save();
-      return true;
-    case CommandKind::StoreSetString:
-      host_.store().SetString(c.text, c.value.get<std::string>());
-      host_.store().Save();
-      return true;
-    case CommandKind::StoreRemove:
-      host_.store().DeleteKey(c.text);
-      host_.store().Save();
-      return true;
-    case CommandKind::Dump:
-      out_ << BuildDump(host_, stats_).dump() << "\n";
-      out_.flush();
-      host_.events().Clear();
-      // live.peak, like the events, covers the time since the previous dump.
-      stats_.ResetPeak(LiveCounts::Of(host_.engine()));
-      return true;
-    case CommandKind::Expect:
-      return Expect(c, error);
-    case CommandKind::Bot:
-      if (!NeedRunning(c, error)) return false;
-      return Bot(c.text, c.num[0], error);
+    case CommandKind::StoreSetInt: host_.store().SetInt(c.text, static_cast<int>(c.integer)); break;
+    case CommandKind::StoreSetString: host_.store().SetString(c.text, c.value.get<std::string>()); break;
+    case CommandKind::StoreRemove: host_.store().DeleteKey(c.text); break;
+    default:
+      *error = "not a test aid";
+      return false;
   }
-  *error = "unknown command";
-  return false;
+  host_.store().Save();
+  return true;
 }
 
 bool ScenarioRunner::Press(const std::string& name, std::string* error) {

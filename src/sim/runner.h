@@ -35,6 +35,12 @@ class ScenarioRunner {
 
  private:
   bool Exec(const Command& c, std::string* error);
+  bool ExecInput(const Command& c, std::string* error);
+  bool ExecLifecycle(const Command& c, std::string* error);
+  bool ExecTestAid(const Command& c, std::string* error);
+  void TapAt(Vec2 p);
+  void Swipe(Vec2 from, Vec2 to, double seconds);
+  void HoldWorld(float x, float z, double seconds);
   bool NeedRunning(const Command& c, std::string* error);
   bool Press(const std::string& name, std::string* error);
   bool Expect(const Command& c, std::string* error);

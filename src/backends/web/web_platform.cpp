@@ -125,6 +125,9 @@ class WebPlatform {
   Vec2 WorldToScreen(float x, float z);
 
  private:
+  void OpenServices();
+  void InstallCallbacks();
+  bool Fail(const std::string& error);  // the reason on the page and the console; false
   bool CreateContext(std::string* error);
   bool CreateRenderer(std::string* error);
   void UpdateCanvasSize();
@@ -189,7 +192,7 @@ bool WebPlatform::CreateRenderer(std::string* error) {
   return true;
 }
 
-bool WebPlatform::Start() {
+void WebPlatform::OpenServices() {
   // The game logs chatty lines every frame; the console gets them on request only.
   const bool infoToConsole = eh_page_wants_info_log() != 0;
   log_.sink = [infoToConsole](const LogLine& line) {
@@ -215,29 +218,9 @@ bool WebPlatform::Start() {
     std::free(sep);
   }
   services_ = std::make_unique<ServiceBundle>(parts);
+}
 
-  const double startMs = emscripten_get_now();
-  std::string error;
-  if (!CreateContext(&error)) {
-    log_.Warning("web: " + error);
-    eh_page_message(error.c_str());
-    return false;
-  }
-  const double contextMs = emscripten_get_now();
-  if (!CreateRenderer(&error)) {
-    error = "The game's graphics could not start: " + error;
-    log_.Warning("web: " + error);
-    eh_page_message(error.c_str());
-    return false;
-  }
-
-  const double rendererMs = emscripten_get_now();
-
-  const uint64_t seed = static_cast<uint64_t>(std::time(nullptr)) ^
-                        static_cast<uint64_t>(emscripten_get_now() * 1000.0);
-  engine_ = services_->MakeEngine(seed, 1, 1);
-  UpdateCanvasSize();
-
+void WebPlatform::InstallCallbacks() {
   const char* canvas = options_.canvasSelector.c_str();
   const auto touch = [](int type, const EmscriptenTouchEvent* e, void*) -> EM_BOOL {
     return gPlatform->OnTouch(type, *e);
@@ -271,13 +254,31 @@ bool WebPlatform::Start() {
     gPlatform->OnContextRestored();
     return true;
   });
+}
+
+bool WebPlatform::Fail(const std::string& error) {
+  log_.Warning("web: " + error);
+  eh_page_message(error.c_str());
+  return false;
+}
+
+bool WebPlatform::Start() {
+  OpenServices();
+  const double startMs = emscripten_get_now();
+  std::string error;
+  if (!CreateContext(&error)) return Fail(error);
+  const double contextMs = emscripten_get_now();
+  if (!CreateRenderer(&error)) return Fail("The game's graphics could not start: " + error);
+  const double rendererMs = emscripten_get_now();
+
+  const uint64_t seed = static_cast<uint64_t>(std::time(nullptr)) ^
+                        static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+  engine_ = services_->MakeEngine(seed, 1, 1);
+  UpdateCanvasSize();
+  InstallCallbacks();
 
   if (!hooks_.start || !hooks_.start(*engine_, &error)) {
-    if (error.empty()) error = "nothing to start";
-    error = "The game could not start: " + error;
-    log_.Warning("web: " + error);
-    eh_page_message(error.c_str());
-    return false;
+    return Fail("The game could not start: " + (error.empty() ? std::string("nothing to start") : error));
   }
   const double endMs = emscripten_get_now();
   // Times since navigation, for the time to the first frame.
