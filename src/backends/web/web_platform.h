@@ -14,7 +14,8 @@
 //     visible again = Pause(false); pagehide = Quit().
 //   - For tests and tools, on window: ehReady (true once the first frame is
 //     drawn), ehFirstFrameMs (ms after navigation), ehFrames (frames drawn),
-//     ehState() (the app's JSON summary, parsed), ehWorldToScreen(x, z) and
+//     ehState() (the state hook's JSON, parsed: the program gives the
+//     simulator's dump), ehWorldToScreen(x, z) and
 //     ehCanvasToPage(px, py) (page CSS pixels), ehError (why the start failed).
 //   - The console gets warnings; information lines too with "?log" in the address.
 #pragma once
