@@ -165,6 +165,8 @@ bool ParseDateTimeExact(std::string_view text, std::string_view pattern, LocalDa
   if (at != text.size()) return false;
 
   const bool hasYear = seen[0], hasMonth = seen[1], hasDay = seen[2];
+  // Calendar years run from 1 to 9999; there is no year 0.
+  if (hasYear && (t.year < 1 || t.year > 9999)) return false;
   if (hasMonth && (t.month < 1 || t.month > 12)) return false;
   if (hasDay) {
     // Without a year, 29 February may be real; without a month, any day up to 31.

@@ -30,8 +30,8 @@ struct LocalDateTime {
 // Pattern fields: yyyy (4 digits), MM, dd, HH, mm, ss (2 digits, zero-padded);
 // every other character is literal. E.g. "yyyy/MM/dd HH:mm", "dd.MM.yyyy HH:mm:ss".
 [[nodiscard]] std::string FormatDateTime(const LocalDateTime& t, std::string_view pattern);
-// Exact parse: every field with exactly its digit count, literals equal, valid ranges,
-// nothing extra. Fields absent from the pattern are 0. False (out untouched) otherwise.
+// Exact parse: every field with exactly its digit count, literals equal, valid ranges
+// (years 1-9999), nothing extra. Fields absent from the pattern are 0. False (out untouched) otherwise.
 [[nodiscard]] bool ParseDateTimeExact(std::string_view text, std::string_view pattern,
                                       LocalDateTime* out);
 

@@ -41,6 +41,9 @@ TEST(DateTimeTest, ParsesExactlyOrNotAtAll) {
       {"2024/03/7 18:05", kSaved, false, {}},    // one-digit day
       {"2024/03/07 8:05", kSaved, false, {}},    // one-digit hour
       {"24/03/07 18:05", kSaved, false, {}},     // short year
+      {"0000/03/07 18:05", kSaved, false, {}},   // there is no year 0
+      {"0001/01/01 00:00", kSaved, true, {1, 1, 1, 0, 0, 0}},
+      {"9999/12/31 23:59", kSaved, true, {9999, 12, 31, 23, 59, 0}},
       {"2024/03/07 18:05 ", kSaved, false, {}},  // extra character
       {"2024/03/07 18:05:00", kSaved, false, {}},
       {" 2024/03/07 18:05", kSaved, false, {}},

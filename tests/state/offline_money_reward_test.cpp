@@ -99,7 +99,7 @@ TEST(OfflineMoneyRewardTest, ZeroRewardStillPopsTheCounter) {
 
 TEST(OfflineMoneyRewardTest, UnreadableDateGivesNoReward) {
   const char* dates[] = {"garbage", "", "2024-03-07 18:05", "2024/13/07 18:05", "2024/03/07 18:05:00",
-                         "2024/3/7 18:05"};
+                         "2024/3/7 18:05", "0000/03/07 18:05"};
   for (const char* date : dates) {
     SCOPED_TRACE(date);
     MemoryStore store;
