@@ -1,5 +1,6 @@
-// The analytics service: started once per run. The base class records the calls
-// (headless); a back end overrides Initialize() and calls the base too.
+// The analytics service: initialised by every fresh main scene; a repeated
+// initialisation leaves a running service as it is. The base class records the
+// calls (headless); a back end overrides Initialize() and calls the base too.
 #pragma once
 
 #include <string>

@@ -5,9 +5,6 @@
 
 namespace eh {
 
-void AnalyticsRunner::OnFirstFrame() {
-  Analytics& analytics = engine().analytics();
-  if (analytics.initializeCount() == 0) analytics.Initialize();
-}
+void AnalyticsRunner::OnFirstFrame() { engine().analytics().Initialize(); }
 
 }  // namespace eh

@@ -7,8 +7,8 @@ namespace eh {
 
 class AnalyticsRunner : public Component {
  public:
-  // Initialises the service unless it has already been started in this run
-  // (the main scene starts again after every Big Bang).
+  // Initialises the service; every fresh main scene does, also after a Big Bang
+  // (the service takes a repeated initialisation as harmless).
   void OnFirstFrame() override;
 };
 

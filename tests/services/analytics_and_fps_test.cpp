@@ -1,4 +1,4 @@
-// Analytics started once at first frame; the frame counter's one-second windows.
+// Analytics started at the first frame of every main scene; the frame counter's one-second windows.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +12,7 @@
 namespace eh {
 namespace {
 
-TEST(AnalyticsStart, InitialisesOnceAtFirstFrameEvenWhenMainStartsAgain) {
+TEST(AnalyticsStart, InitialisesAtTheFirstFrameOfEveryFreshMain) {
   HeadlessPlatform p;
   p.engine().RegisterScene("Main", [](Scene& s) {
     s.CreateObject("Analytics")->AddComponent<AnalyticsRunner>();
@@ -22,11 +22,12 @@ TEST(AnalyticsStart, InitialisesOnceAtFirstFrameEvenWhenMainStartsAgain) {
   p.Step(1);
   EXPECT_EQ(p.analytics().initializeCount(), 1);
   p.Step(30);
-  // The main scene starts again after a Big Bang; the service is already running.
+  EXPECT_EQ(p.analytics().initializeCount(), 1);  // once per scene, not per frame
+  // The main scene starts again after a Big Bang: its runner initialises again.
   p.engine().LoadScene("Main");
   p.Step(5);
-  EXPECT_EQ(p.analytics().initializeCount(), 1);
-  EXPECT_EQ(p.analytics().TakeCalls(), std::vector<std::string>{"Initialize"});
+  EXPECT_EQ(p.analytics().initializeCount(), 2);
+  EXPECT_EQ(p.analytics().TakeCalls(), (std::vector<std::string>{"Initialize", "Initialize"}));
 }
 
 struct FpsScene {
