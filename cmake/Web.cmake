@@ -23,7 +23,7 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # Exceptions stay off (smaller, faster wasm), except where the game catches
 # one: the data reader re-parses a broken file with exceptions to name the
 # place of the fault. Catching needs the flag on that file and at link time.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/scenes/game_data.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/scenes/data_files.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
 add_link_options(-fexceptions)
 
 # Test files that do not run on wasm under Node.js: the crash test forks and

@@ -18,6 +18,7 @@
 
 #include "backends/headless/headless.h"
 #include "fuzz_check.h"
+#include "scenes/data_reader.h"
 #include "scenes/scenes.h"
 
 namespace {

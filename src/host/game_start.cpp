@@ -1,6 +1,7 @@
 #include "host/game_start.h"
 
 #include "platform/engine.h"
+#include "scenes/data_reader.h"
 #include "ui/options.h"
 
 namespace eh {

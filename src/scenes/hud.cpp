@@ -24,8 +24,6 @@
 
 namespace eh::scenes {
 
-using nlohmann::json;
-
 namespace {
 
 struct Ui {
@@ -135,27 +133,19 @@ Object* Modal(Ui& ui, Object* root, const std::string& prefix, Vec2 panelSize, c
 
 }  // namespace
 
-Palette ReadPalette(const json& doc) {
-  const json& p = doc["hud"]["palette"];
-  return Palette{ToColor(p["panel"]), ToColor(p["panelLight"]), ToColor(p["accent"]), ToColor(p["gold"]),
-                 ToColor(p["text"]),  ToColor(p["textDim"]),    ToColor(p["buy"]),    ToColor(p["danger"]),
-                 ToColor(p["dim"]),   ToColor(p["bar"]),        ToColor(p["barFill"])};
-}
-
-HudRefs BuildHud(Scene& scene, const json& doc) {
-  const json& hud = doc["hud"];
-  const json& texts = hud["texts"];
-  const json& fonts = hud["fontSizes"];
-  Ui ui{scene, ReadPalette(doc), fonts["small"].get<float>(), fonts["normal"].get<float>(),
-        fonts["large"].get<float>(), fonts["title"].get<float>()};
+HudRefs BuildHud(Scene& scene, const GameData& data) {
+  const HudData& hud = data.hud;
+  const HudTexts& texts = hud.texts;
+  const FontSizes& fonts = hud.fontSizes;
+  Ui ui{scene, hud.palette, fonts.small, fonts.normal, fonts.large, fonts.title};
   const Palette& pal = ui.pal;
   Engine& engine = scene.engine();
   HudRefs refs;
 
-  const float topH = hud["topBarHeight"].get<float>();
-  const float barH = hud["bottomBarHeight"].get<float>();
-  const float panelH = hud["panelHeight"].get<float>();
-  const float rowH = hud["rowHeight"].get<float>();
+  const float topH = hud.topBarHeight;
+  const float barH = hud.bottomBarHeight;
+  const float panelH = hud.panelHeight;
+  const float rowH = hud.rowHeight;
 
   // ---- Heads-up display -------------------------------------------------------
   Object* root = scene.CreateObject("HUD");
@@ -169,8 +159,8 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
                           Vec2(30.f, -20.f), Vec2(560.f, 110.f));
   ui.Img(money, "rounded", pal.panelLight, false);
   auto* indicator = money->AddComponent<MoneyIndicator>();
-  indicator->scaleJumpModifier = hud["scaleJumpModifier"].get<float>();
-  indicator->normalizationSpeed = hud["normalizationSpeed"].get<float>();
+  indicator->scaleJumpModifier = hud.scaleJumpModifier;
+  indicator->normalizationSpeed = hud.normalizationSpeed;
   Object* coin = ui.Rect(&money->transform(), "money.coin", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.5f),
                          Vec2(60.f, 0.f), Vec2(84.f, 84.f));
   ui.Img(coin, "coin", pal.gold, false);
@@ -186,7 +176,7 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
 
   Object* optionsOpen = ui.Rect(&top->transform(), "options.open", Vec2(1.f, 1.f), Vec2(1.f, 1.f),
                                 Vec2(1.f, 1.f), Vec2(-30.f, -20.f), Vec2(250.f, 110.f));
-  Button* optionsOpenButton = ui.MakeButton(optionsOpen, pal.accent, texts["options"].get<std::string>(), ui.small);
+  Button* optionsOpenButton = ui.MakeButton(optionsOpen, pal.accent, texts.options, ui.small);
 
   // Stage bar: its own canvas, so that the last stage can switch it off.
   Object* stageBar = ui.Rect(&top->transform(), "stagebar", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
@@ -200,7 +190,7 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   progress->canvas = stageCanvas;
   progress->canvasGroup = stageGroup;
   progress->animator = stageAnim;
-  for (const auto& icon : doc["stages"]["stageIcons"]) progress->stageSprites.push_back(icon.get<std::string>());
+  progress->stageSprites = data.stages.stageIcons;
   Object* track = ui.Rect(&stageBar->transform(), "stage.slider", Vec2(0.f), Vec2(1.f), Vec2(0.5f), Vec2(0.f),
                           Vec2(-200.f, -30.f));
   ui.Img(track, "rounded", pal.bar, false);
@@ -210,7 +200,7 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   fill->fillAmount = 0.f;
   slider->fillImage = fill;
   progress->slider = slider;
-  ui.Label(&track->transform(), "stage.text", texts["stageBar"].get<std::string>(), ui.small, pal.text,
+  ui.Label(&track->transform(), "stage.text", texts.stageBar, ui.small, pal.text,
            TextAnchor::MiddleCenter, true);
   Object* cur = ui.Rect(&stageBar->transform(), "stage.cur", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.5f),
                         Vec2(50.f, 0.f), Vec2(92.f, 92.f));
@@ -226,7 +216,7 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
                         Vec2(1080.f, barH));
   ui.Img(bar, "rounded", pal.panel, true);
   Object* panelOpen = ui.Centered(&bar->transform(), "panel.open", Vec2(0.f), Vec2(520.f, barH - 50.f));
-  Button* panelOpenButton = ui.MakeButton(panelOpen, pal.accent, texts["open"].get<std::string>(), ui.normal);
+  Button* panelOpenButton = ui.MakeButton(panelOpen, pal.accent, texts.open, ui.normal);
 
   // The upgrade panel (the Big Bang's lower band), open at start.
   Object* band = ui.Rect(rt, "band.lower", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 1.f), Vec2(0.f, panelH),
@@ -248,13 +238,13 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   Object* title = ui.Rect(&panel->transform(), "panel.title", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f),
                           Vec2(0.f, -10.f), Vec2(-300.f, 100.f));
   auto* tt = title->AddComponent<Text>();
-  tt->text = texts["panelTitle"].get<std::string>();
+  tt->text = texts.panelTitle;
   tt->fontSize = ui.large;
   tt->bold = true;
   tt->color = pal.gold;
   Object* panelClose = ui.Rect(&panel->transform(), "panel.close", Vec2(1.f, 1.f), Vec2(1.f, 1.f),
                                Vec2(1.f, 1.f), Vec2(-24.f, -18.f), Vec2(220.f, 84.f));
-  Button* panelCloseButton = ui.MakeButton(panelClose, pal.panelLight, texts["close"].get<std::string>(), ui.small);
+  Button* panelCloseButton = ui.MakeButton(panelClose, pal.panelLight, texts.close, ui.small);
   panelOpenButton->onClick.push_back([h = Ref<UpgradeHUD>(upgradeHud)] {
     if (h) h->OpenCloseHUD(true);
   });
@@ -262,7 +252,7 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
     if (h) h->OpenCloseHUD(false);
   });
 
-  const json& upgrades = doc["economy"]["upgrades"];
+  const std::vector<UpgradeData>& upgrades = data.economy.upgrades;
   for (int i = 0; i < 3; ++i) {
     const std::string id = std::to_string(i);
     Object* row = ui.Rect(&panel->transform(), "row." + id, Vec2(0.f, 0.f), Vec2(1.f, 0.f), Vec2(0.5f, 0.f),
@@ -277,11 +267,11 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
     Button* buyButton = ui.MakeButton(buy, pal.buy, "0", ui.large, "buy." + id + ".price");
     Object* icon = ui.Rect(&row->transform(), "row." + id + ".icon", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
                            Vec2(0.5f), Vec2(520.f, 0.f), Vec2(110.f, 110.f));
-    ui.Img(icon, hud["upgradeIcons"][static_cast<size_t>(i)].get<std::string>(), Color(1.f), false);
+    ui.Img(icon, hud.upgradeIcons[static_cast<size_t>(i)], Color(1.f), false);
     Object* name = ui.Rect(&row->transform(), "row." + id + ".name", Vec2(0.f, 0.5f), Vec2(1.f, 1.f),
                            Vec2(0.f, 0.5f), Vec2(600.f, 0.f), Vec2(-620.f, 0.f));
     auto* nt = name->AddComponent<Text>();
-    nt->text = upgrades[static_cast<size_t>(i)]["name"].get<std::string>();
+    nt->text = upgrades[static_cast<size_t>(i)].name;
     nt->fontSize = ui.normal;
     nt->bold = true;
     nt->alignment = TextAnchor::MiddleLeft;
@@ -314,7 +304,7 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   // Over the panel during a boss fight: takes the touches meant for the rows.
   Object* blocker = ui.Fill(&panel->transform(), "boss.block");
   ui.Img(blocker, "rounded", Color(pal.danger.r * 0.35f, pal.danger.g * 0.2f, pal.danger.b * 0.3f, 0.9f), true);
-  ui.Label(&blocker->transform(), "boss.block.text", texts["bossBlock"].get<std::string>(), ui.large, pal.text,
+  ui.Label(&blocker->transform(), "boss.block.text", texts.bossBlock, ui.large, pal.text,
            TextAnchor::MiddleCenter, true, 30.f);
   blocker->SetActive(false);
   uic->bossBlockUI = blocker;
@@ -326,7 +316,7 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   bonusGroup->blocksRaycasts = false;
   bonusGroup->interactable = false;
   auto* bonusAnim = bonus->AddComponent<Animator>();
-  bonusAnim->clips.push_back(Fade("Show", 1.f, 0.f, hud["bonusShowSeconds"].get<float>()));
+  bonusAnim->clips.push_back(Fade("Show", 1.f, 0.f, hud.bonusShowSeconds));
   uic->bonusMoneyTextAnimator = bonusAnim;
   uic->bonusMoneyText = ui.Label(&bonus->transform(), "bonus.text", "", ui.title, pal.gold,
                                  TextAnchor::MiddleCenter, true);
@@ -377,18 +367,18 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   Canvas* optCanvas = ui.RootCanvas(opt, 20);
   optCanvas->SetEnabled(false);
   auto* options = opt->AddComponent<Options>();
-  Object* optPanel = Modal(ui, opt, "options", Vec2(860.f, 720.f), texts["optionsTitle"].get<std::string>());
+  Object* optPanel = Modal(ui, opt, "options", Vec2(860.f, 720.f), texts.optionsTitle);
   struct Toggle {
     const char* id;
-    const char* textKey;
+    const std::string& label;
     float y;
   };
-  const Toggle toggles[] = {{"quality", "quality", 110.f}, {"haptics", "haptics", -60.f}};
+  const Toggle toggles[] = {{"quality", texts.quality, 110.f}, {"haptics", texts.haptics, -60.f}};
   for (const Toggle& tg : toggles) {
     Object* label = ui.Centered(&optPanel->transform(), std::string("options.") + tg.id + ".name",
                                 Vec2(-180.f, tg.y), Vec2(400.f, 110.f));
     auto* lt = label->AddComponent<Text>();
-    lt->text = texts[tg.textKey].get<std::string>();
+    lt->text = tg.label;
     lt->fontSize = ui.large;
     lt->alignment = TextAnchor::MiddleLeft;
     lt->color = pal.text;
@@ -410,7 +400,7 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   }
   Object* optClose = ui.Rect(&optPanel->transform(), "options.close", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
                              Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(420.f, 120.f));
-  Button* optCloseButton = ui.MakeButton(optClose, pal.buy, texts["close"].get<std::string>(), ui.large);
+  Button* optCloseButton = ui.MakeButton(optClose, pal.buy, texts.close, ui.large);
   optionsOpenButton->onClick.push_back([c = Ref<Canvas>(optCanvas)] {
     if (c) c->SetEnabled(true);
   });
@@ -424,16 +414,16 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   offCanvas->SetEnabled(false);
   auto* offline = off->AddComponent<OfflineRewardScreen>();
   offline->canvas = offCanvas;
-  Object* offPanel = Modal(ui, off, "offline", Vec2(900.f, 700.f), texts["offlineTitle"].get<std::string>());
+  Object* offPanel = Modal(ui, off, "offline", Vec2(900.f, 700.f), texts.offlineTitle);
   Object* offText = ui.Centered(&offPanel->transform(), "offline.text", Vec2(0.f, 40.f), Vec2(800.f, 300.f));
   auto* ot = offText->AddComponent<Text>();
-  ot->text = texts["offline"].get<std::string>();
+  ot->text = texts.offline;
   ot->fontSize = ui.large;
   ot->color = pal.text;
   offline->text = ot;
   Object* offClose = ui.Rect(&offPanel->transform(), "offline.close", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
                              Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(460.f, 130.f));
-  Button* offCloseButton = ui.MakeButton(offClose, pal.buy, texts["offlineClose"].get<std::string>(), ui.title);
+  Button* offCloseButton = ui.MakeButton(offClose, pal.buy, texts.offlineClose, ui.title);
   offCloseButton->onClick.push_back([c = Ref<Canvas>(offCanvas)] {
     if (c) c->SetEnabled(false);
   });
@@ -453,8 +443,8 @@ HudRefs BuildHud(Scene& scene, const json& doc) {
   return refs;
 }
 
-void BuildReloadCover(Scene& scene, const json& doc) {
-  const Palette pal = ReadPalette(doc);
+void BuildReloadCover(Scene& scene, const HudData& hud) {
+  const Palette& pal = hud.palette;
   // The reloader and its cover survive into the fresh "Main" and fade there.
   Object* root = scene.CreateObject("BigBangReloader");
   root->AddComponent<UIRect>();
@@ -475,8 +465,8 @@ void BuildReloadCover(Scene& scene, const json& doc) {
   auto* lr = label->AddComponent<UIRect>();
   lr->sizeDelta = Vec2(1000.f, 200.f);
   auto* t = label->AddComponent<Text>();
-  t->text = doc["hud"]["texts"]["reload"].get<std::string>();
-  t->fontSize = doc["hud"]["fontSizes"]["title"].get<float>();
+  t->text = hud.texts.reload;
+  t->fontSize = hud.fontSizes.title;
   t->bold = true;
   t->color = Color(pal.panel.r, pal.panel.g, pal.panel.b, 1.f);
   root->AddComponent<BigBangReloader>()->canvasGroup = group;

@@ -1,43 +1,24 @@
-// Shared between the scene builders: names of the fixed templates and small
-// helpers that turn checked data into engine values.
+// Shared between the scene builders: the object templates, materials and
+// interface pieces built from the checked scene data.
 #pragma once
 
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "scenes/game_data.h"
 
-namespace eh {
-
-inline constexpr const char* kHitEffectTemplate = "hit_effect";
-inline constexpr const char* kAlienTemplate = "alien_ship";
-inline constexpr const char* kCoinTemplate = "ui_coin";
-
-// "Sphere" → MeshShape::Sphere; false for an unknown name (out untouched).
-bool ParseShape(const std::string& name, MeshShape* out);
-
-inline Vec3 ToVec3(const nlohmann::json& v) { return Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()); }
-inline Color ToColor(const nlohmann::json& v) {
-  return Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() > 3 ? v[3].get<float>() : 1.f);
-}
-
-namespace scenes {
-
-struct Palette {
-  Color panel, panelLight, accent, gold, text, textDim, buy, danger, dim, bar, barFill;
-};
+namespace eh::scenes {
 
 // Registers the materials (and their low-quality twins) and every object template.
-void RegisterMaterials(Engine& engine, const nlohmann::json& doc);
-void RegisterTemplates(Engine& engine, const nlohmann::json& doc);
+void RegisterMaterials(Engine& engine, const MaterialsData& data);
+void RegisterTemplates(Engine& engine, const GameData& data);
 // Low-quality twin of a material: the same colours drawn unlit.
 std::string LowMaterialName(const std::string& name);
 
 // Builds a world object from one part description under `parent`.
-Object* AddPart(Scene& scene, Transform* parent, const nlohmann::json& part, bool qualitySwitch,
+Object* AddPart(Scene& scene, Transform* parent, const PartData& part, bool qualitySwitch,
                 const std::string& name = {});
 
 // Interface: the heads-up display, the screens and the overlays of "Main".
@@ -48,11 +29,8 @@ struct HudRefs {
   Object* tutorial = nullptr;
   Object* bigBang = nullptr;
 };
-HudRefs BuildHud(Scene& scene, const nlohmann::json& doc);
+HudRefs BuildHud(Scene& scene, const GameData& data);
 // The cover of "BigBangReload".
-void BuildReloadCover(Scene& scene, const nlohmann::json& doc);
+void BuildReloadCover(Scene& scene, const HudData& hud);
 
-Palette ReadPalette(const nlohmann::json& doc);
-
-}  // namespace scenes
-}  // namespace eh
+}  // namespace eh::scenes

@@ -41,21 +41,13 @@
 
 namespace eh {
 
-using nlohmann::json;
-
 namespace {
 
 inline constexpr float kCameraHeight = 1500.f;
 
-std::vector<Color> Colors(const json& list) {
-  std::vector<Color> out;
-  for (const auto& c : list) out.push_back(ToColor(c));
-  return out;
-}
-
-Object* Point(Scene& scene, Transform* parent, const std::string& name, const json& pos) {
+Object* Point(Scene& scene, Transform* parent, const std::string& name, const Vec3& pos) {
   Object* o = scene.CreateObject(name, parent);
-  o->transform().localPosition = ToVec3(pos);
+  o->transform().localPosition = pos;
   return o;
 }
 
@@ -87,61 +79,61 @@ ParticleSystem* Burst(Object* o, Material* m, int count, float speed, float size
   return ps;
 }
 
-void BuildMain(Scene& scene, const json& doc) {
+void BuildMain(Scene& scene, const GameData& data) {
   Engine& engine = scene.engine();
   MaterialLibrary& mats = engine.materials();
   auto mat = [&](const char* name) {
     Material* m = mats.Find(name);
     return m ? m : mats.Create(name);
   };
-  const json& economy = doc["economy"];
-  const json& bh = doc["blackhole"];
-  const json& st = doc["stages"];
-  const json& map = doc["spacemap"];
-  const json& alienData = doc["alien"];
+  const EconomyData& economy = data.economy;
+  const BlackHoleData& bh = data.blackHole;
+  const StagesData& st = data.stages;
+  const SpaceMapData& map = data.spaceMap;
+  const AlienData& alienData = data.alien;
 
   // ---- Game state ----------------------------------------------------------------
   Object* manager = scene.CreateObject("GameManager");
   manager->AddComponent<DataController>();
   auto* game = manager->AddComponent<GameController>();
-  game->priceIncreaseFactor = economy["priceIncreaseFactor"].get<float>();
+  game->priceIncreaseFactor = economy.priceIncreaseFactor;
   game->powerUpLevel = {0, 0, 0};
   game->powerupProgressValues = {0, 0, 0};
   game->defaultPowerUpMoneyValues.clear();
   game->maxPowerUpLevel.clear();
-  for (const auto& u : economy["upgrades"]) {
-    game->defaultPowerUpMoneyValues.push_back(u["basePrice"].get<int>());
-    game->maxPowerUpLevel.push_back(u["maxLevel"].get<int>());
+  for (const UpgradeData& u : economy.upgrades) {
+    game->defaultPowerUpMoneyValues.push_back(u.basePrice);
+    game->maxPowerUpLevel.push_back(u.maxLevel);
   }
   game->powerUpMoneyValues = game->defaultPowerUpMoneyValues;
   manager->AddComponent<OfflineMoneyReward>()->defaultMaxOfflineReward =
-      economy["defaultMaxOfflineReward"].get<float>();
+      economy.defaultMaxOfflineReward;
   manager->AddComponent<AppNotificationManager>();
   manager->AddComponent<AnalyticsRunner>();
 
   // ---- Camera: the rig glides (GameCamera), the camera shakes inside it ---------
-  const json& cam = bh["camera"];
+  const CameraData& cam = bh.camera;
   Object* rig = scene.CreateObject("CameraRig");
   rig->transform().localPosition = Vec3(0.f, kCameraHeight, 0.f);
-  rig->AddComponent<GameCamera>()->zBossFightPosition = cam["zBossFightPosition"].get<float>();
+  rig->AddComponent<GameCamera>()->zBossFightPosition = cam.zBossFightPosition;
   Object* camObj = scene.CreateObject("MainCamera", &rig->transform());
   camObj->tag = "MainCamera";
   camObj->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));
   auto* camera = camObj->AddComponent<Camera>();
   camera->orthographic = true;
-  camera->orthographicSize = cam["orthographicSize"].get<float>();
+  camera->orthographicSize = cam.orthographicSize;
   camera->nearClipPlane = 0.3f;
   camera->farClipPlane = 5000.f;
-  camera->backgroundColor = ToColor(cam["backgroundColor"]);
-  camObj->AddComponent<CameraShake>()->shakeAmount = cam["shakeAmount"].get<float>();
+  camera->backgroundColor = cam.backgroundColor;
+  camObj->AddComponent<CameraShake>()->shakeAmount = cam.shakeAmount;
 
   // ---- Background plane, widened with the size level ------------------------------
   Object* plane = scene.CreateObject("Background");
-  plane->transform().localPosition = Vec3(0.f, bh["planeHeight"].get<float>(), 0.f);
-  plane->transform().localScale = ToVec3(bh["planeScale"]);
+  plane->transform().localPosition = Vec3(0.f, bh.planeHeight, 0.f);
+  plane->transform().localScale = bh.planeScale;
   auto* planeMesh = Mesh(plane, MeshShape::Cube, mat("background"));
   Object* stars = scene.CreateObject("Stars", nullptr);
-  stars->transform().localPosition = Vec3(0.f, bh["planeHeight"].get<float>() + 2.f, 0.f);
+  stars->transform().localPosition = Vec3(0.f, bh.planeHeight + 2.f, 0.f);
   auto* starFx = stars->AddComponent<ParticleSystem>();
   starFx->material = mat("particle_stars");
   starFx->playOnAwake = true;
@@ -152,8 +144,8 @@ void BuildMain(Scene& scene, const json& doc) {
   starFx->emissionRate = 8.f;
   starFx->shapeRadius = 300.f;
   auto* bg = plane->AddComponent<BackgroundColorChanger>();
-  bg->colorList = Colors(bh["backgroundColors"]);
-  bg->timeBetweenColors = bh["timeBetweenColors"].get<float>();
+  bg->colorList = bh.backgroundColors;
+  bg->timeBetweenColors = bh.timeBetweenColors;
   bg->meshRenderer = planeMesh;
   bg->particleSystem = starFx;
 
@@ -164,18 +156,18 @@ void BuildMain(Scene& scene, const json& doc) {
   auto* visuals = hole->AddComponent<TornadoVisualController>();
   auto* area = hole->AddComponent<SphereCollider>();
   area->isTrigger = true;  // must not stop the touch's sphere cast
-  area->radius = bh["areaOfInfluenceRadius"].get<float>();
+  area->radius = bh.areaOfInfluenceRadius;
   hole->AddComponent<Rigidbody>()->isKinematic = true;
-  player->scaleModifier = bh["scaleModifier"].get<float>();
-  player->timeToLerp = bh["timeToLerp"].get<float>();
-  player->maxSpellRadius = bh["maxSpellRadius"].get<float>();
-  player->defaultSpellRadius = bh["defaultSpellRadius"].get<float>();
-  player->touchCounter2 = bh["touchCounter2"].get<int>();
+  player->scaleModifier = bh.scaleModifier;
+  player->timeToLerp = bh.timeToLerp;
+  player->maxSpellRadius = static_cast<float>(bh.maxSpellRadius);
+  player->defaultSpellRadius = static_cast<float>(bh.defaultSpellRadius);
+  player->touchCounter2 = bh.touchCounter2;
   player->visualController = visuals;
   player->planeBg = &plane->transform();
   game->playerController = player;
 
-  const float body = bh["bodySize"].get<float>();
+  const float body = bh.bodySize;
   Object* visual = scene.CreateObject("Visual", &hole->transform());
   auto* pop = visual->AddComponent<Animator>();
   pop->clips.push_back(PopClip("Pop", 1.15f, 0.25f));
@@ -192,10 +184,10 @@ void BuildMain(Scene& scene, const json& doc) {
   Mesh(core, MeshShape::Sphere, mat("bh_core"));
   visuals->firstMaterialShader = mat("bh_core");
   visuals->secondMaterialShader = mat("bh_glow");
-  visuals->firstColor = Colors(bh["firstColor"]);
-  visuals->secondColor = Colors(bh["secondColor"]);
+  visuals->firstColor = bh.firstColor;
+  visuals->secondColor = bh.secondColor;
   visuals->mouseTrailMaterial = mat("trail_finger");
-  const json& ringSpeeds = bh["ringSpeeds"];
+  const std::vector<float>& ringSpeeds = bh.ringSpeeds;
   for (size_t i = 0; i < ringSpeeds.size(); ++i) {
     const std::string name = "bh_ring_" + std::to_string(i % 2);
     Object* ring = scene.CreateObject("Ring" + std::to_string(i), &bang->transform());
@@ -205,7 +197,7 @@ void BuildMain(Scene& scene, const json& doc) {
     Mesh(ring, i % 2 ? MeshShape::Ring : MeshShape::Torus, mat(name.c_str()));
     auto* spin = ring->AddComponent<Hurricane>();
     spin->targetPosition = &hole->transform();
-    spin->helperSpeed = ringSpeeds[i].get<float>();
+    spin->helperSpeed = ringSpeeds[i];
     if (i < 2) visuals->ringMaterials.push_back(mat(name.c_str()));
   }
 
@@ -219,7 +211,7 @@ void BuildMain(Scene& scene, const json& doc) {
   center->tag = "BlackHoleCenter";
   auto* centerCollider = center->AddComponent<SphereCollider>();
   centerCollider->isTrigger = true;
-  centerCollider->radius = bh["centerRadius"].get<float>();
+  centerCollider->radius = bh.centerRadius;
   player->tornadoCenter = &center->transform();
 
   // The spell swallows what it touches, as the centre does.
@@ -256,13 +248,13 @@ void BuildMain(Scene& scene, const json& doc) {
 
   Object* helpers = scene.CreateObject("Helpers", &hole->transform());
   int h = 0;
-  for (const auto& def : bh["helpers"]) {
+  for (const HelperData& def : bh.helpers) {
     Object* moon = scene.CreateObject("Helper" + std::to_string(h++), &helpers->transform());
-    moon->transform().localPosition = Vec3(def["radius"].get<float>(), 2.f, 0.f);
-    moon->transform().localScale = Vec3(def["size"].get<float>());
-    Mesh(moon, MeshShape::Sphere, mat(def["material"].get<std::string>().c_str()));
+    moon->transform().localPosition = Vec3(def.radius, 2.f, 0.f);
+    moon->transform().localScale = Vec3(def.size);
+    Mesh(moon, MeshShape::Sphere, mat(def.material.c_str()));
     auto* orbit = moon->AddComponent<HelperController>();
-    orbit->helperSpeed = def["speed"].get<float>();
+    orbit->helperSpeed = def.speed;
     orbit->rotateControl = Vec3(0.f, 1.f, 0.f);
   }
 
@@ -270,46 +262,46 @@ void BuildMain(Scene& scene, const json& doc) {
   Object* spawnRoot = scene.CreateObject("SpawnPoints", &hole->transform());
   std::vector<Ref<Object>> spawnPoints;
   int k = 0;
-  for (const auto& p : st["spawnPoints"]) {
+  for (const Vec3& p : st.spawnPoints) {
     spawnPoints.push_back(Point(scene, &spawnRoot->transform(), "spawn." + std::to_string(k++), p));
   }
   Object* planetSlots = scene.CreateObject("PlanetSlots", &hole->transform());
   k = 0;
-  for (const auto& p : map["planetSlots"]) Point(scene, &planetSlots->transform(), "slot." + std::to_string(k++), p);
+  for (const Vec3& p : map.planetSlots) Point(scene, &planetSlots->transform(), "slot." + std::to_string(k++), p);
   Object* meteorSlots = scene.CreateObject("MeteorSlots", &hole->transform());
   k = 0;
-  for (const auto& p : map["meteorSlots"]) Point(scene, &meteorSlots->transform(), "slot." + std::to_string(k++), p);
-  Object* bossSpawn = Point(scene, &hole->transform(), "BossSpawnPoint", st["bossSpawnPoint"]);
-  Object* bossMoveTo = Point(scene, &hole->transform(), "BossMoveToPoint", st["bossMoveToPoint"]);
+  for (const Vec3& p : map.meteorSlots) Point(scene, &meteorSlots->transform(), "slot." + std::to_string(k++), p);
+  Object* bossSpawn = Point(scene, &hole->transform(), "BossSpawnPoint", st.bossSpawnPoint);
+  Object* bossMoveTo = Point(scene, &hole->transform(), "BossMoveToPoint", st.bossMoveToPoint);
 
   // ---- Stages, pools, the space map and alien ships ------------------------------------
   Object* pooler = scene.CreateObject("ObjectPooler");
   auto* pools = pooler->AddComponent<ObjectPooler>();
-  for (const auto& p : map["pools"]) {
+  for (const PoolData& p : map.pools) {
     Pool pool;
-    pool.tag = p["tag"].get<std::string>();
-    pool.prefab = engine.FindTemplate(p["template"].get<std::string>());
-    pool.size = p["size"].get<int>();
+    pool.tag = p.tag;
+    pool.prefab = engine.FindTemplate(p.templateName);
+    pool.size = p.size;
     pools->pools.push_back(pool);
   }
 
   Object* spawner = scene.CreateObject("ObjectSpawnManager");
   auto* spawn = spawner->AddComponent<ObjectSpawnManager>();
-  spawn->spawnFrequency = st["spawnFrequency"].get<float>();
-  spawn->maxConcurrentObjects = st["maxConcurrentObjects"].get<int>();
-  spawn->timeBetweenPopCulturePrefabs = st["timeBetweenPopCulturePrefabs"].get<float>();
-  for (const auto& s : st["spawnables"]) {
+  spawn->spawnFrequency = st.spawnFrequency;
+  spawn->maxConcurrentObjects = st.maxConcurrentObjects;
+  spawn->timeBetweenPopCulturePrefabs = st.timeBetweenPopCulturePrefabs;
+  for (const SpawnableData& s : st.spawnables) {
     ObjectSpawnManager::Spawnable entry;
-    entry.prefab = engine.FindTemplate(s["template"].get<std::string>());
-    entry.minSizeLevelToSpawn = s["minSizeLevelToSpawn"].get<int>();
+    entry.prefab = engine.FindTemplate(s.templateName);
+    entry.minSizeLevelToSpawn = s.minSizeLevelToSpawn;
     spawn->spawnableList.push_back(entry);
   }
-  for (const auto& name : st["popCulture"]) spawn->popCulturePrefabs.push_back(engine.FindTemplate(name.get<std::string>()));
+  for (const std::string& name : st.popCulture) spawn->popCulturePrefabs.push_back(engine.FindTemplate(name));
   spawn->spawnablePositionsList = spawnPoints;
-  for (const auto& s : st["stages"]) {
+  for (const StageData& s : st.stages) {
     ObjectSpawnManager::Stage entry;
-    entry.stageLevel = s["stageLevel"].get<int>();
-    entry.boss = s["boss"].is_null() ? nullptr : engine.FindTemplate(s["boss"].get<std::string>());
+    entry.stageLevel = s.stageLevel;
+    entry.boss = s.boss ? engine.FindTemplate(*s.boss) : nullptr;
     spawn->stages.push_back(entry);
   }
   spawn->bossSpawnPoint = &bossSpawn->transform();
@@ -319,21 +311,21 @@ void BuildMain(Scene& scene, const json& doc) {
   auto* mapCtl = spaceMap->AddComponent<SpaceMapController>();
   mapCtl->planetPositions_Parent = &planetSlots->transform();
   mapCtl->meteorPositions_Parent = &meteorSlots->transform();
-  mapCtl->planetsQtd = map["planetsQtd"].get<int>();
-  mapCtl->meteorsQtd = map["meteorsQtd"].get<int>();
-  mapCtl->spawnTimer = map["spawnTimer"].get<float>();
+  mapCtl->planetsQtd = map.planetsQtd;
+  mapCtl->meteorsQtd = map.meteorsQtd;
+  mapCtl->spawnTimer = map.spawnTimer;
 
   Object* alienRoot = scene.CreateObject("AlienShipSpawner");
-  alienRoot->transform().localPosition = ToVec3(alienData["positionsByStage"][0]);
+  alienRoot->transform().localPosition = alienData.positionsByStage[0];
   auto* aliens = alienRoot->AddComponent<AlienShipSpawner>();
   aliens->alienShipPrefab = engine.FindTemplate(kAlienTemplate);
-  aliens->minDelay = alienData["minDelay"].get<float>();
-  aliens->maxDelay = alienData["maxDelay"].get<float>();
-  for (const auto& p : alienData["positionsByStage"]) aliens->positionsByStage.push_back(ToVec3(p));
+  aliens->minDelay = static_cast<float>(alienData.minDelay);
+  aliens->maxDelay = static_cast<float>(alienData.maxDelay);
+  aliens->positionsByStage = alienData.positionsByStage;
   aliens->alienShipSpawnpoint = &scene.CreateObject("AlienSpawnPoint", &alienRoot->transform())->transform();
   // The warning: a world-space "!" over the field's edge, shown and fading as the ship comes.
   Object* alert = scene.CreateObject("AlienAlert", &alienRoot->transform());
-  alert->transform().localPosition = ToVec3(alienData["alertOffset"]);
+  alert->transform().localPosition = alienData.alertOffset;
   alert->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));
   alert->AddComponent<Canvas>()->sortingOrder = 6;
   auto* alertGroup = alert->AddComponent<CanvasGroup>();
@@ -343,7 +335,7 @@ void BuildMain(Scene& scene, const json& doc) {
   alertText->text = "!";
   alertText->fontSize = 40.f;
   alertText->bold = true;
-  alertText->color = ToColor(alienData["alertColor"]);
+  alertText->color = alienData.alertColor;
   auto* alertAnim = alert->AddComponent<Animator>();
   AnimationClip run;
   run.trigger = "Run";
@@ -360,16 +352,16 @@ void BuildMain(Scene& scene, const json& doc) {
   auto* trail = trailObj->AddComponent<TrailRenderer>();
   trail->material = mat("trail_finger");
   trail->time = 0.3f;
-  trail->startWidth = bh["trailWidth"].get<float>();
+  trail->startWidth = bh.trailWidth;
   trail->endWidth = 0.f;
   trail->emitting = false;
   auto* cursor = trailObj->AddComponent<CursorTrail>();
   cursor->trail = trail;
   cursor->Cam = camera;
-  cursor->speed = bh["trailSpeed"].get<float>();
+  cursor->speed = bh.trailSpeed;
 
   // ---- Interface ---------------------------------------------------------------------
-  scenes::HudRefs hud = scenes::BuildHud(scene, doc);
+  scenes::HudRefs hud = scenes::BuildHud(scene, data);
   player->playerPointsText = hud.moneyText->GetComponent<Text>();
   game->uiController = hud.uiController->GetComponent<UIController>();
   game->tutorialController = hud.tutorial->GetComponent<TutorialController>();
@@ -390,14 +382,14 @@ void RegisterGameScenes(Engine& engine, const GameData& data) {
   engine.SetExecutionOrder<ProgressBarToNextStage>(-50);
   engine.SetExecutionOrder<SpaceMapController>(-40);
 
-  scenes::RegisterMaterials(engine, data.json);
-  scenes::RegisterTemplates(engine, data.json);
-  auto doc = std::make_shared<const json>(data.json);
+  scenes::RegisterMaterials(engine, data.materials);
+  scenes::RegisterTemplates(engine, data);
+  auto doc = std::make_shared<const GameData>(data);
   engine.RegisterScene("First", [](Scene& scene) {
     scene.CreateObject("SaveVerifier")->AddComponent<SaveVerifier>();
   });
   engine.RegisterScene("Main", [doc](Scene& scene) { BuildMain(scene, *doc); });
-  engine.RegisterScene("BigBangReload", [doc](Scene& scene) { scenes::BuildReloadCover(scene, *doc); });
+  engine.RegisterScene("BigBangReload", [doc](Scene& scene) { scenes::BuildReloadCover(scene, doc->hud); });
 }
 
 }  // namespace eh

@@ -1,46 +1,25 @@
 #pragma once
-// The game's scene data and scenes: reads and checks the data files under
-// assets/, registers the object templates, materials and the scenes
-// "First", "Main" and "BigBangReload" on the engine.
+// The game's scenes: loads the checked scene data (scenes/game_data.h) and
+// registers the object templates, materials and the scenes "First", "Main"
+// and "BigBangReload" on the engine. Reading and editing the raw data files
+// is in scenes/data_reader.h.
 #include <string>
 
-#include <nlohmann/json.hpp>
-
 #include "platform/engine.h"
+#include "scenes/game_data.h"
 
 namespace eh {
 
-// Everything read from the data files. `json` is the whole document, one
-// top-level key per file ("economy", "stages", "obstacles", ...); the scene
-// builders read their values from it once it has passed CheckGameData.
-struct GameData {
-    nlohmann::json json;
-};
-
-// Reads every assets/*.json file under `assetsDir` into one JSON document
-// (one top-level key per file, named after the file without extension).
-bool ReadGameData(const std::string& assetsDir, nlohmann::json* out, std::string* error);
-
-// Replaces one existing value: the path is dotted into the document, numeric
-// parts index arrays ("economy.upgrades.0.basePrice"). False with an error
-// when the path doesn't exist.
-bool SetGameDataValue(nlohmann::json& doc, const std::string& dottedPath, const nlohmann::json& value,
-                      std::string* error);
-
-// Checks everything (types, names, ranges, table lengths, prices) and builds
-// GameData; false with a message naming the file and the field, e.g.
-// "assets/economy.json: upgrades[1].basePrice: expected an integer".
-bool CheckGameData(const nlohmann::json& doc, GameData* out, std::string* error);
-
 // Registers templates, materials, execution orders and the scenes "First",
-// "Main" and "BigBangReload" on the engine. The app then calls
-// engine.LoadScene("First").
+// "Main" and "BigBangReload" on the engine (each keeps its own copy of the
+// data). The app then calls engine.LoadScene("First").
 void RegisterGameScenes(Engine& engine, const GameData& data);
 
 // EH_ASSETS_DIR from the build, overridden by the environment variable EH_ASSETS.
 const char* DefaultAssetsDir();
 
-// Convenience for apps and tests: ReadGameData + CheckGameData on `assetsDir`.
+// Convenience for apps and tests: reads the files under `assetsDir` and checks
+// them into `out`; false with the reader's message.
 bool LoadGameData(const std::string& assetsDir, GameData* out, std::string* error);
 
 }  // namespace eh

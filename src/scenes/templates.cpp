@@ -28,8 +28,6 @@
 
 namespace eh::scenes {
 
-using nlohmann::json;
-
 namespace {
 
 constexpr float kPointsFontSize = 14.f;  // world units at stage scale 1
@@ -56,42 +54,42 @@ PointsEarnedText* AddPointsText(Scene& scene, Object& owner, const std::vector<f
   return points;
 }
 
-std::vector<float> FloatList(const json& list, float factor = 1.f) {
+std::vector<float> Scaled(const std::vector<float>& list, float factor) {
   std::vector<float> out;
-  for (const auto& v : list) out.push_back(v.get<float>() * factor);
+  for (float v : list) out.push_back(v * factor);
   return out;
 }
 
-void BuildObstacle(Engine& engine, Object& root, const json& def, const json& doc) {
+void BuildObstacle(Engine& engine, Object& root, const ObstacleData& def, const GameData& data) {
   Scene& scene = root.scene();
-  const json& stages = doc["stages"];
-  root.name = def["name"].get<std::string>();
+  const StagesData& stages = data.stages;
+  root.name = def.name;
   root.tag = "Obstacles";
-  const float size = def["size"].get<float>();
+  const float size = def.size;
   root.transform().localScale = Vec3(size);
 
   auto* collider = root.AddComponent<SphereCollider>();
   collider->radius = 0.5f;
 
   auto* obstacle = root.AddComponent<Obstacle>();
-  obstacle->moneyValue = def["value"].get<int>();
-  obstacle->breakable = def["breakable"].get<bool>();
-  obstacle->rotationSpeed = def["rotationSpeed"].get<float>();
-  obstacle->explosionParticleColor = ToColor(def["explosionColor"]);
+  obstacle->moneyValue = def.value;
+  obstacle->breakable = def.breakable;
+  obstacle->rotationSpeed = def.rotationSpeed;
+  obstacle->explosionParticleColor = def.explosionColor;
   obstacle->clickInstance = engine.FindTemplate(kHitEffectTemplate);
   obstacle->myCollider = collider;
   obstacle->hasVariableSize = true;
-  obstacle->sizeByStage = FloatList(stages["sizeScaleByStage"], size);
+  obstacle->sizeByStage = Scaled(stages.sizeScaleByStage, size);
   obstacle->hasVariableValue = true;
-  for (const auto& scale : stages["valueScaleByStage"]) {
+  for (double scale : stages.valueScaleByStage) {
     // A paying obstacle never rounds down to nothing.
-    const long long v = std::llround(def["value"].get<double>() * scale.get<double>());
-    obstacle->valueByStage.push_back(static_cast<int>(def["value"].get<int>() > 0 && v < 1 ? 1 : v));
+    const long long v = std::llround(static_cast<double>(def.value) * scale);
+    obstacle->valueByStage.push_back(static_cast<int>(def.value > 0 && v < 1 ? 1 : v));
   }
 
-  if (def["trail"].get<bool>()) {
+  if (def.trail) {
     auto* trail = root.AddComponent<TrailRenderer>();
-    trail->material = FindMaterial(engine, doc["obstacles"]["trailMaterial"].get<std::string>());
+    trail->material = FindMaterial(engine, data.obstacles.trailMaterial);
     trail->startWidth = size * 0.5f;
     trail->endWidth = 0.f;
     trail->startColor = Color(1.f, 0.95f, 0.8f, 0.8f);
@@ -100,16 +98,15 @@ void BuildObstacle(Engine& engine, Object& root, const json& def, const json& do
   }
 
   const bool breakable = obstacle->breakable;
-  const float maxDelay = doc["obstacles"]["pieceMaxDelay"].get<float>();
+  const float maxDelay = data.obstacles.pieceMaxDelay;
   int index = 0;
-  for (const auto& part : def["parts"]) {
+  for (const PartData& part : def.parts) {
     Object* obj = AddPart(scene, &root.transform(), part, true, breakable ? "piece" : "");
     if (breakable) {
       auto* piece = obj->AddComponent<ObstacleParts>();
       piece->maxDelay = maxDelay;
       static constexpr float kAngles[] = {20.f, -30.f, 40.f, -15.f, 30.f, -40.f, 10.f, -25.f};
-      piece->rotationAngle = part.contains("rotationAngle") ? part["rotationAngle"].get<float>()
-                                                            : kAngles[index % 8];
+      piece->rotationAngle = part.rotationAngle ? *part.rotationAngle : kAngles[index % 8];
       obstacle->destructibleParts.push_back(piece);
     }
     ++index;
@@ -132,21 +129,21 @@ void BuildObstacle(Engine& engine, Object& root, const json& def, const json& do
     obstacle->explosionParticle = ps;
   }
 
-  obstacle->pointsEarned = AddPointsText(scene, root, FloatList(stages["rewardTextScaleByStage"]),
+  obstacle->pointsEarned = AddPointsText(scene, root, stages.rewardTextScaleByStage,
                                          Color(1.f, 0.85f, 0.3f, 1.f));
 }
 
-void BuildBoss(Engine& engine, Object& root, const json& def) {
+void BuildBoss(Object& root, const BossData& def) {
   Scene& scene = root.scene();
-  root.name = def["name"].get<std::string>();
-  root.transform().localScale = Vec3(def["size"].get<float>());
+  root.name = def.name;
+  root.transform().localScale = Vec3(def.size);
 
   auto* boss = root.AddComponent<Boss>();
-  boss->health = def["health"].get<int>();
-  boss->useEmission = def["useEmission"].get<bool>();
-  boss->delayBetweenDamage = def["delayBetweenDamage"].get<float>();
-  boss->distanceBetweenEachDamage = def["distanceBetweenEachDamage"].get<float>();
-  boss->timeToDestruction = def["timeToDestruction"].get<float>();
+  boss->health = def.health;
+  boss->useEmission = def.useEmission;
+  boss->delayBetweenDamage = def.delayBetweenDamage;
+  boss->distanceBetweenEachDamage = def.distanceBetweenEachDamage;
+  boss->timeToDestruction = def.timeToDestruction;
 
   auto* animator = root.AddComponent<Animator>();
   AnimationClip pop;
@@ -160,12 +157,12 @@ void BuildBoss(Engine& engine, Object& root, const json& def) {
   // Each look: the first part carries the tinted renderer on the look's own
   // object; the other parts are its children, placed relative to it.
   int k = 0;
-  for (const auto& look : def["looks"]) {
-    const json& parts = look["parts"];
+  for (const BossLookData& look : def.looks) {
+    const std::vector<PartData>& parts = look.parts;
     Object* lookObj = AddPart(scene, &root.transform(), parts[0], false, "look_" + std::to_string(k));
     for (size_t i = 1; i < parts.size(); ++i) AddPart(scene, &lookObj->transform(), parts[i], false);
     DamageStage stage;
-    stage.damageToActivate = look["damageToActivate"].get<int>();
+    stage.damageToActivate = look.damageToActivate;
     stage.mesh = lookObj->GetComponent<MeshRenderer>();
     boss->damageStages.push_back(stage);
     if (k > 0) lookObj->SetActive(false);
@@ -173,50 +170,50 @@ void BuildBoss(Engine& engine, Object& root, const json& def) {
   }
 
   Object* broken = scene.CreateObject("broken", &root.transform());
-  for (const auto& part : def["brokenPieces"]) {
+  for (const PartData& part : def.brokenPieces) {
     Object* piece = AddPart(scene, &broken->transform(), part, false, "shard");
     auto* bp = piece->AddComponent<BossParticles>();
-    bp->speed = def["pieceSpeed"].get<float>();
-    bp->rotationSpeed = def["pieceRotationSpeed"].get<float>();
-    bp->maxDelayToStart = def["pieceMaxDelay"].get<float>();
+    bp->speed = def.pieceSpeed;
+    bp->rotationSpeed = def.pieceRotationSpeed;
+    bp->maxDelayToStart = def.pieceMaxDelay;
   }
   broken->SetActive(false);
   boss->brokenParticles = broken;
 }
 
-void BuildAlien(Engine& engine, Object& root, const json& doc) {
+void BuildAlien(Engine& engine, Object& root, const GameData& data) {
   Scene& scene = root.scene();
-  const json& def = doc["alien"];
+  const AlienData& def = data.alien;
   root.name = kAlienTemplate;
   root.tag = "Alien";
-  root.transform().localScale = Vec3(def["sizeByStage"][0].get<float>());
+  root.transform().localScale = Vec3(def.sizeByStage[0]);
   root.AddComponent<SphereCollider>()->radius = 0.6f;
   auto* alien = root.AddComponent<Alien>();
-  alien->movementSpeedByStage = FloatList(def["movementSpeedByStage"]);
-  alien->sizeByStage = FloatList(def["sizeByStage"]);
-  alien->moneyValue = doc["economy"]["alienBounty"].get<int64_t>();
+  alien->movementSpeedByStage = def.movementSpeedByStage;
+  alien->sizeByStage = def.sizeByStage;
+  alien->moneyValue = data.economy.alienBounty;
   alien->clickInstance = engine.FindTemplate(kHitEffectTemplate);
-  for (const auto& part : def["parts"]) AddPart(scene, &root.transform(), part, true);
+  for (const PartData& part : def.parts) AddPart(scene, &root.transform(), part, true);
   // The ship is small beside its reward: its text keeps the obstacles' sizes.
-  alien->pointsEarned = AddPointsText(scene, root, FloatList(doc["stages"]["rewardTextScaleByStage"], 1.5f),
+  alien->pointsEarned = AddPointsText(scene, root, Scaled(data.stages.rewardTextScaleByStage, 1.5f),
                                       Color(0.4f, 1.f, 0.6f, 1.f));
 }
 
-void BuildHitEffect(Engine& engine, Object& root, const json& def) {
+void BuildHitEffect(Engine& engine, Object& root, const HitEffectData& def) {
   root.name = kHitEffectTemplate;
-  root.transform().localScale = Vec3(def["scale"].get<float>());
+  root.transform().localScale = Vec3(def.scale);
   auto* ps = root.AddComponent<ParticleSystem>();
   ps->material = FindMaterial(engine, "particle_hit");
-  ps->burstCount = def["count"].get<int>();
+  ps->burstCount = def.count;
   ps->emissionRate = 0.f;
   ps->playOnAwake = true;
   ps->main.duration = 0.1f;
-  ps->main.startLifetime = def["lifetime"].get<float>();
+  ps->main.startLifetime = def.lifetime;
   // Particles live in world units; the template's numbers are per unit of its scale.
-  const float scale = def["scale"].get<float>();
-  ps->main.startSpeed = def["speed"].get<float>() * scale * 2.f;
-  ps->main.startSize = def["size"].get<float>() * scale * 2.f;
-  ps->main.startColor.color = ToColor(def["color"]);
+  const float scale = def.scale;
+  ps->main.startSpeed = def.speed * scale * 2.f;
+  ps->main.startSize = def.size * scale * 2.f;
+  ps->main.startColor.color = def.color;
   root.AddComponent<SelfDestruct>()->selfdestruct_in = 1.f;
 }
 
@@ -235,35 +232,33 @@ void BuildCoin(Object& root) {
 
 std::string LowMaterialName(const std::string& name) { return name + ".low"; }
 
-void RegisterMaterials(Engine& engine, const json& doc) {
-  for (const auto& def : doc["materials"]["materials"]) {
-    const std::string name = def["name"];
-    const Color color = ToColor(def["color"]);
+void RegisterMaterials(Engine& engine, const MaterialsData& data) {
+  for (const MaterialData& def : data.materials) {
+    const std::string& name = def.name;
+    const Color color = def.color;
     for (int low = 0; low < 2; ++low) {
       Material* m = engine.materials().Create(low ? LowMaterialName(name) : name);
-      m->shader = def["shader"].get<std::string>();
+      m->shader = def.shader;
       // Low quality draws lit surfaces flat.
       if (low && m->shader == "lit") m->shader = "unlit";
       m->SetMainColor(color);
       m->SetColor("_BaseColor", color);
-      if (def.contains("emission")) m->SetColor("_EmissionColor", ToColor(def["emission"]));
+      if (def.emission) m->SetColor("_EmissionColor", *def.emission);
     }
   }
 }
 
-Object* AddPart(Scene& scene, Transform* parent, const json& part, bool qualitySwitch, const std::string& name) {
-  MeshShape shape = MeshShape::Sphere;
-  ParseShape(part["shape"].get<std::string>(), &shape);
-  Object* obj = scene.CreateObject(name.empty() ? part["shape"].get<std::string>() : name, parent);
+Object* AddPart(Scene& scene, Transform* parent, const PartData& part, bool qualitySwitch, const std::string& name) {
+  Object* obj = scene.CreateObject(name.empty() ? part.shape : name, parent);
   Transform& t = obj->transform();
-  if (part.contains("position")) t.localPosition = ToVec3(part["position"]);
-  if (part.contains("scale")) t.localScale = ToVec3(part["scale"]);
-  if (part.contains("rotation")) t.localRotation = EulerDegrees(ToVec3(part["rotation"]));
+  if (part.position) t.localPosition = *part.position;
+  if (part.scale) t.localScale = *part.scale;
+  if (part.rotation) t.localRotation = EulerDegrees(*part.rotation);
   Engine& engine = scene.engine();
   auto* mr = obj->AddComponent<MeshRenderer>();
-  mr->shape = shape;
-  if (part.contains("mesh")) mr->meshName = part["mesh"].get<std::string>();
-  const std::string material = part["material"].get<std::string>();
+  mr->shape = part.meshShape;
+  if (part.mesh) mr->meshName = *part.mesh;
+  const std::string& material = part.material;
   mr->material = FindMaterial(engine, material);
   if (qualitySwitch) {
     auto* opt = obj->AddComponent<MaterialOptimizer>();
@@ -274,26 +269,24 @@ Object* AddPart(Scene& scene, Transform* parent, const json& part, bool qualityS
   return obj;
 }
 
-void RegisterTemplates(Engine& engine, const json& docIn) {
+void RegisterTemplates(Engine& engine, const GameData& dataIn) {
   // Templates outlive this call: they share one copy of the data.
-  auto doc = std::make_shared<const json>(docIn);
+  auto data = std::make_shared<const GameData>(dataIn);
   Engine* e = &engine;
-  engine.RegisterTemplate({kHitEffectTemplate, [e, doc](Object& root) {
-                             BuildHitEffect(*e, root, (*doc)["obstacles"]["hitEffect"]);
+  engine.RegisterTemplate({kHitEffectTemplate, [e, data](Object& root) {
+                             BuildHitEffect(*e, root, data->obstacles.hitEffect);
                            }});
   engine.RegisterTemplate({kCoinTemplate, [](Object& root) { BuildCoin(root); }});
-  engine.RegisterTemplate({kAlienTemplate, [e, doc](Object& root) { BuildAlien(*e, root, *doc); }});
-  const json& obstacles = (*doc)["obstacles"]["obstacles"];
+  engine.RegisterTemplate({kAlienTemplate, [e, data](Object& root) { BuildAlien(*e, root, *data); }});
+  const auto& obstacles = data->obstacles.obstacles;
   for (size_t i = 0; i < obstacles.size(); ++i) {
-    engine.RegisterTemplate({obstacles[i]["name"].get<std::string>(), [e, doc, i](Object& root) {
-                               BuildObstacle(*e, root, (*doc)["obstacles"]["obstacles"][i], *doc);
+    engine.RegisterTemplate({obstacles[i].name, [e, data, i](Object& root) {
+                               BuildObstacle(*e, root, data->obstacles.obstacles[i], *data);
                              }});
   }
-  const json& bosses = (*doc)["bosses"]["bosses"];
+  const auto& bosses = data->bosses.bosses;
   for (size_t i = 0; i < bosses.size(); ++i) {
-    engine.RegisterTemplate({bosses[i]["name"].get<std::string>(), [e, doc, i](Object& root) {
-                               BuildBoss(*e, root, (*doc)["bosses"]["bosses"][i]);
-                             }});
+    engine.RegisterTemplate({bosses[i].name, [data, i](Object& root) { BuildBoss(root, data->bosses.bosses[i]); }});
   }
 }
 

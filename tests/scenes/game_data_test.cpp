@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "scenes/data_reader.h"
 #include "scenes/scenes.h"
 
 namespace eh {
@@ -25,8 +26,16 @@ TEST(GameData, ShippedAssetsPass) {
   GameData data;
   std::string error;
   EXPECT_TRUE(LoadGameData(DefaultAssetsDir(), &data, &error)) << error;
-  EXPECT_TRUE(data.json.contains("economy"));
-  EXPECT_TRUE(data.json.contains("stages"));
+  // A few values from each kind of field, as the files give them.
+  ASSERT_EQ(data.economy.upgrades.size(), 3u);
+  EXPECT_EQ(data.economy.upgrades[0].basePrice, 40);
+  EXPECT_EQ(data.stages.stages.size(), 7u);
+  EXPECT_FALSE(data.stages.stages[0].boss.has_value());
+  ASSERT_TRUE(data.stages.stages[1].boss.has_value());
+  EXPECT_EQ(data.hud.fontSizes.title, 64.f);
+  EXPECT_EQ(data.hud.palette.dim, Color(0.f, 0.f, 0.f, 0.6f));
+  ASSERT_FALSE(data.obstacles.obstacles.empty());
+  EXPECT_EQ(data.obstacles.obstacles[0].parts[0].meshShape, MeshShape::Sphere);
 }
 
 struct Broken {
@@ -108,6 +117,14 @@ TEST(GameData, BrokenDocumentsNameFileAndField) {
        "assets/hud.json: texts.offline: must contain the placeholder <REWARD>"},
       {"boss look after its health", [](json& d) { d["bosses"]["bosses"][0]["looks"][2]["damageToActivate"] = 4000; },
        "assets/bosses.json: bosses[0].looks[2].damageToActivate: must be below the boss's health"},
+      {"file that is not an object", [](json& d) { d["economy"] = json::array(); },
+       "assets/economy.json: (top): expected an object"},
+      {"optional field of the wrong kind", [](json& d) { d["obstacles"]["obstacles"][2]["parts"][0]["scale"] = {1, "x", 1}; },
+       "assets/obstacles.json: obstacles[2].parts[0].scale: expected [x, y, z]"},
+      {"negative part scale", [](json& d) { d["alien"]["parts"][0]["scale"] = {1, -0.5, 1}; },
+       "assets/alien.json: parts[0].scale: must not be negative"},
+      {"custom shape without a mesh", [](json& d) { d["bosses"]["bosses"][0]["brokenPieces"][0]["shape"] = "Custom"; },
+       "assets/bosses.json: bosses[0].brokenPieces[0].mesh: missing field"},
       {"missing file", [](json& d) { d.erase("hud"); }, "assets/hud.json: missing file"},
       {"stray file", [](json& d) { d["notes"] = json::object(); }, "assets/notes.json: unknown data file"},
   };
@@ -156,7 +173,8 @@ TEST(GameData, SetValueFollowsDottedPaths) {
   EXPECT_EQ(doc["stages"]["valueScaleByStage"][2], 3.5);
   GameData out;
   EXPECT_TRUE(CheckGameData(doc, &out, &error)) << error;
-  EXPECT_EQ(out.json["economy"]["upgrades"][0]["basePrice"], 45);
+  EXPECT_EQ(out.economy.upgrades[0].basePrice, 45);
+  EXPECT_EQ(out.stages.valueScaleByStage[2], 3.5);
 
   for (const char* bad : {"economy.upgrades.3.basePrice", "economy.upgrade.0", "economy.upgrades.x", "stages..x", ""}) {
     error.clear();

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "backends/headless/headless.h"
 #include "obstacles/object_pooler.h"
@@ -21,8 +20,6 @@
 
 namespace eh {
 namespace {
-
-using nlohmann::json;
 
 GameData LoadAssets() {
   GameData data;
@@ -72,14 +69,14 @@ TEST_F(MainScene, FirstOpensMainWithTutorialPoolsAndMap) {
       if (obj && obj->activeSelf() && obj->CompareTag("Obstacles")) ++inPlay;
     }
   }
-  const int expected = data.json["spacemap"]["planetsQtd"].get<int>() + data.json["spacemap"]["meteorsQtd"].get<int>();
+  const int expected = data.spaceMap.planetsQtd + data.spaceMap.meteorsQtd;
   EXPECT_EQ(inPlay, expected);
 
   // The first price shown is the base price less 25.
   Object* price = engine.scene().FindObject("buy.0.price");
   ASSERT_NE(price, nullptr);
   EXPECT_EQ(price->GetComponent<Text>()->text,
-            std::to_string(data.json["economy"]["upgrades"][0]["basePrice"].get<int>() - 25));
+            std::to_string(data.economy.upgrades[0].basePrice - 25));
 
   for (const char* name : {"buy.0", "buy.1", "buy.2", "panel.open", "panel.close", "options.open", "options.close",
                            "options.quality", "options.haptics", "offline.close"}) {
@@ -144,7 +141,7 @@ TEST_F(MainScene, FirstBossComesAndIsBeaten) {
   store.SetString("AppVersion", "test");
   store.SetString("playerCoins", "1000000");
   store.SetInt("tutorialPhase", 2);
-  const int firstBossLevel = data.json["stages"]["stages"][1]["stageLevel"].get<int>();
+  const int firstBossLevel = data.stages.stages[1].stageLevel;
   store.SetInt("powerUpLevel_0", firstBossLevel - 1);
   Start(1.0);
   ASSERT_EQ(engine.scene().name(), "Main");
@@ -180,10 +177,10 @@ TEST_F(MainScene, BigBangReloadsAFreshMain) {
   PreferenceStore& store = platform.store();
   store.SetString("AppVersion", "test");
   store.SetInt("tutorialPhase", 2);
-  const json& stagesData = data.json["stages"]["stages"];
-  const int maxLevel = data.json["economy"]["upgrades"][0]["maxLevel"].get<int>();
+  const std::vector<StageData>& stagesData = data.stages.stages;
+  const int maxLevel = data.economy.upgrades[0].maxLevel;
   store.SetInt("powerUpLevel_0", maxLevel - 1);
-  store.SetInt("LastUnlockedStage", stagesData[stagesData.size() - 2]["stageLevel"].get<int>());
+  store.SetInt("LastUnlockedStage", stagesData[stagesData.size() - 2].stageLevel);
   store.SetString("playerCoins", "2000000000");
   Start(1.0);
   ASSERT_EQ(engine.scene().name(), "Main");
@@ -193,7 +190,7 @@ TEST_F(MainScene, BigBangReloadsAFreshMain) {
   ASSERT_EQ(engine.scene().name(), "Main");
   EXPECT_FALSE(store.HasKey("powerUpLevel_1"));
   EXPECT_EQ(engine.scene().FindObject("buy.0.price")->GetComponent<Text>()->text,
-            std::to_string(data.json["economy"]["upgrades"][0]["basePrice"].get<int>() - 25));
+            std::to_string(data.economy.upgrades[0].basePrice - 25));
   Object* cover = engine.scene().FindObject("BigBangReloader");
   ASSERT_NE(cover, nullptr);
   platform.StepSeconds(2.5);
