@@ -47,4 +47,61 @@ std::string FormatFloat(float v) {
   return std::string(buf, static_cast<size_t>(n > 0 ? n : 0));
 }
 
+namespace {
+
+// A double-double: the unevaluated sum hi + lo, |lo| at most half an ulp of hi.
+// Products of these carry about 104 bits, far more than a float needs.
+struct DoubleDouble {
+  double hi;
+  double lo;
+};
+
+DoubleDouble Normalized(double p, double e) {
+  const double hi = p + e;
+  return {hi, e - (hi - p)};
+}
+
+DoubleDouble Mul(DoubleDouble a, DoubleDouble b) {
+  const double p = a.hi * b.hi;
+  if (!std::isfinite(p) || p == 0.0) return {p, 0.0};
+  return Normalized(p, std::fma(a.hi, b.hi, -p) + (a.hi * b.lo + a.lo * b.hi));
+}
+
+DoubleDouble Reciprocal(DoubleDouble a) {
+  const double q = 1.0 / a.hi;
+  if (!std::isfinite(q) || q == 0.0) return {q, 0.0};
+  const double remainder = -std::fma(q, a.hi, -1.0) - q * a.lo;  // 1 - q * a
+  return Normalized(q, remainder * q);
+}
+
+// A float as a double, with infinity standing for 2^128, the first power of two
+// past the largest float (where rounding overflows).
+double Widened(float f) { return std::isinf(f) ? std::copysign(0x1p128, f) : static_cast<double>(f); }
+
+// hi + lo rounded once to single precision. Converting hi alone is right unless
+// hi lies exactly halfway between two floats; then the sign of lo picks the side.
+float RoundToFloat(DoubleDouble v) {
+  const float r = static_cast<float>(v.hi);
+  if (!std::isfinite(v.hi) || v.lo == 0.0 || Widened(r) == v.hi) return r;
+  const float inf = std::numeric_limits<float>::infinity();
+  const float other = std::nextafter(r, v.hi > Widened(r) ? inf : -inf);
+  if (v.hi != 0.5 * (Widened(r) + Widened(other))) return r;
+  return (v.lo > 0.0) == (Widened(other) > Widened(r)) ? other : r;
+}
+
+}  // namespace
+
+float PowFloat(float base, int exponent) {
+  uint32_t n = exponent < 0 ? 0u - static_cast<uint32_t>(exponent) : static_cast<uint32_t>(exponent);
+  DoubleDouble result{1.0, 0.0};
+  DoubleDouble square{static_cast<double>(base), 0.0};
+  while (n != 0) {
+    if (n & 1u) result = Mul(result, square);
+    n >>= 1;
+    if (n != 0) square = Mul(square, square);
+  }
+  if (exponent < 0) result = Reciprocal(result);
+  return RoundToFloat(result);
+}
+
 }  // namespace eh

@@ -44,6 +44,11 @@ Quat EulerDegrees(const Vec3& degrees);
 int32_t FloatToInt32(double v);
 int64_t FloatToInt64(double v);
 
+// base^exponent, correctly rounded to single precision (ties to even; overflow
+// gives infinity, underflow a subnormal or zero; a negative exponent divides).
+// Computed without the math library, so every build gives the same bits.
+float PowFloat(float base, int exponent);
+
 // A float as the shortest decimal text that reads back as the same value
 // (480 → "480", 1.5 → "1.5", 0.1f → "0.1").
 std::string FormatFloat(float v);

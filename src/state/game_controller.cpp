@@ -38,8 +38,7 @@ constexpr int kFirstPurchaseDiscount = 25;
 }  // namespace
 
 int GameController::PriceFactor(float factor, int level) {
-  const float power = std::pow(factor, static_cast<float>(level));
-  return FloatToInt32(power);
+  return FloatToInt32(PowFloat(factor, level));
 }
 
 int GameController::PriceAt(int index, int level) const {

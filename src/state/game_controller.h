@@ -36,8 +36,9 @@ class GameController : public Component {
   bool tutorialIsOn = false;  // a tutorial step that waits for the player is on screen
   int prestigeLevel = 1;      // 1 + number of Big Bangs
 
-  // factor^level in single precision, truncated to 32 bits (+inf gives the most
-  // negative value, finite values from 2^31 on give 2147483647).
+  // factor^level correctly rounded to single precision (the same on every build),
+  // truncated to 32 bits (+inf gives the most negative value, finite values from
+  // 2^31 on give 2147483647).
   static int PriceFactor(float factor, int level);
 
   // Pays `points` (widened to 64 bits) into the black hole's money.

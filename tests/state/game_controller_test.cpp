@@ -27,6 +27,43 @@ TEST(GameControllerPriceTest, FactorIsTruncatedSinglePrecisionPower) {
   }
 }
 
+// Factors and levels whose power the C library's powf rounds differently from the
+// correctly rounded one, with the factors tests/platform/pow_reference.py computes:
+// the same save prices the same on every build.
+TEST(GameControllerPriceTest, FactorFollowsTheCorrectlyRoundedPower) {
+  struct Case {
+    float factor;
+    int level;
+    int value;
+  };
+  const Case cases[] = {
+      {1.8f, 0, 1},
+      {1.8f, 4, 10},
+      {1.8f, 10, 357},
+      {1.8f, 30, 45517124},
+      {1.8f, 36, 1548138368},
+      {1.8f, 37, INT_MAX},
+      {1.8f, 200, INT_MIN},
+      {1.509f, 44, 72832600},
+      {1.272f, 80, 228542880},
+      {1.301f, 80, 1387342464},
+      {1.348f, 71, 1614297088},
+      {1.416f, 48, 17825276},
+      {1.482f, 52, 765784320},
+      {1.493f, 51, 753443392},
+      {1.994f, 31, 1956498304},
+      {2.131f, 23, 36092712},
+      {2.485f, 21, 200379776},
+      {2.635f, 20, 260382832},
+      {2.668f, 18, 46918576},
+      {1.15f, 100, 1174311},
+      {2.5f, -2, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(GameController::PriceFactor(c.factor, c.level), c.value) << c.factor << " ^ " << c.level;
+  }
+}
+
 TEST(GameControllerTest, NewGameStartsWithDiscountedPricesAndTheFirstTutorialStep) {
   MemoryStore store;
   Start start(store);
