@@ -4,12 +4,14 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "backends/desktop/desktop.h"
 #include "backends/desktop/flags.h"
+#include "session.h"
 #include "host/game_start.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
@@ -51,18 +53,25 @@ int main(int argc, char** argv) {
     return 0;
   }
   const std::string assets = eh::DefaultAssetsDir();
+  eh::desktop::DesktopConfig config;
+  config.flags = flags;
   eh::DataOverrides overrides;
-  eh::GameData data;
-  if (!eh::ParseDataOverrides(flags.sets, &overrides, &error) ||
-      !eh::StartGameData(assets, overrides, &data, &error)) {
+  if (!eh::ParseDataOverrides(flags.sets, &overrides, &error)) {
     std::fprintf(stderr, "horizon: %s\n", error.c_str());
     return eh::kBadDataExitStatus;
   }
   std::vector<eh::sim::Command> commands;
+  if (!flags.replayPath.empty() && !eh::desktop::SetUpReplay(flags.replayPath, &config, &overrides, &commands)) {
+    return 1;
+  }
+  eh::GameData data;
+  if (!eh::StartGameData(assets, overrides, &data, &error)) {
+    std::fprintf(stderr, "horizon: %s\n", error.c_str());
+    return eh::kBadDataExitStatus;
+  }
   if (!flags.scenarioPath.empty() && !LoadScenario(flags.scenarioPath, &commands)) return 2;
+  const std::string scriptName = flags.replayPath.empty() ? flags.scenarioPath : flags.replayPath;
 
-  eh::desktop::DesktopConfig config;
-  config.flags = flags;
   config.fontPath = assets + "/fonts/DejaVuSans.ttf";
   config.hooks.start = eh::GameStart(data);
   config.hooks.lowQuality = [] { return eh::GameQualityLevel() == 0; };
@@ -72,10 +81,14 @@ int main(int argc, char** argv) {
   config.hooks.frameDone = [&pendingQuality](eh::Engine&) {
     if (pendingQuality >= 0 && eh::SetGameQualityLevel(pendingQuality)) pendingQuality = -1;
   };
+  std::shared_ptr<eh::desktop::SessionRecording> recording;
+  if (!flags.recordPath.empty()) recording = eh::desktop::SetUpRecording(&config);
+  std::unique_ptr<eh::sim::ScenarioRunner> runner;  // outlives the script: a recording's last dump reads its counts
   if (!commands.empty()) {
-    config.hooks.script = [&commands, &flags](eh::GameHost& host) {
-      eh::sim::ScenarioRunner runner(host, std::cout, std::cerr, flags.scenarioPath);
-      return runner.Run(commands);
+    config.hooks.script = [&](eh::GameHost& host) {
+      runner = std::make_unique<eh::sim::ScenarioRunner>(host, std::cout, std::cerr, scriptName);
+      if (recording) eh::desktop::UseScriptStats(*recording, &runner->stats());
+      return runner->Run(commands);
     };
   }
   return eh::desktop::RunDesktop(config);

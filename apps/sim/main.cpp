@@ -14,6 +14,8 @@
 #include "sim/options.h"
 #include "sim/runner.h"
 #include "sim/scenario.h"
+#include "state/save_code.h"
+#include "state/save_keys.h"
 
 namespace {
 
@@ -26,6 +28,55 @@ bool ReadAll(const std::string& path, std::string* out) {
   if (!in) return false;
   out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+// A scenario's own "# options:" lines (a recorded session's seed, clock,
+// screen, store) count as if given first on the command line, so the command
+// line still wins. False with the options line at fault.
+bool ApplyScenarioOptions(const std::string& text, int argc, char** argv, eh::sim::SimOptions* opts,
+                          eh::sim::ParseError* error) {
+  using namespace eh::sim;
+  std::vector<std::string> words;
+  std::vector<int> lines;
+  if (!ReadScenarioOptions(text, &words, &lines, error)) return false;
+  if (words.empty()) return true;
+  std::string why;
+  std::vector<const char*> own = {argv[0]};
+  for (const auto& w : words) own.push_back(w.c_str());
+  own.push_back("-");
+  SimOptions alone;
+  if (!ParseOptions(static_cast<int>(own.size()), own.data(), &alone, &why)) {
+    *error = {lines.front(), "bad options: " + why};
+    return false;
+  }
+  std::vector<eh::PreferenceStore::Entry> entries;
+  if (!alone.saveCode.empty() && !eh::DecodeSaveCode(alone.saveCode, eh::save_keys::CheckEntry, &entries, &why)) {
+    int line = lines.front();
+    for (size_t i = 0; i + 1 < words.size(); ++i) {
+      if (words[i] == "--save-code") line = lines[i + 1];
+    }
+    *error = {line, "bad options: --save-code: " + why};
+    return false;
+  }
+  std::vector<const char*> all(own.begin(), own.end() - 1);
+  for (int i = 1; i < argc; ++i) all.push_back(argv[i]);
+  if (!ParseOptions(static_cast<int>(all.size()), all.data(), opts, &why)) {
+    *error = {lines.front(), "bad options: " + why};
+    return false;
+  }
+  return true;
+}
+
+// --save-code: the store holds the exported save before the application starts.
+bool LoadSaveCode(const std::string& code, eh::PreferenceStore& store, std::string* error) {
+  std::vector<eh::PreferenceStore::Entry> entries;
+  if (!eh::DecodeSaveCode(code, eh::save_keys::CheckEntry, &entries, error)) return false;
+  store.Load(std::move(entries));
+  if (!store.Save()) {
+    *error = "the store could not be written";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -53,7 +104,7 @@ int main(int argc, char** argv) {
       return 2;
     }
     ParseError pe;
-    if (!ParseScenario(text, &commands, &pe)) {
+    if (!ParseScenario(text, &commands, &pe) || !ApplyScenarioOptions(text, argc, argv, &opts, &pe)) {
       std::cerr << source << ":" << pe.line << ": " << pe.message << "\n";
       return 1;
     }
@@ -83,6 +134,8 @@ int main(int argc, char** argv) {
   config.separator = opts.separator;
   config.version = opts.version;
   config.storePath = opts.storePath;
+  config.screenWidth = opts.screenWidth;
+  config.screenHeight = opts.screenHeight;
   config.registerScenes = [&data](eh::Engine& engine) { eh::RegisterGameScenes(engine, data); };
   config.firstScene = "First";
   eh::HeadlessHost host(config);
@@ -90,6 +143,11 @@ int main(int argc, char** argv) {
   if (const auto* file = dynamic_cast<const eh::FileStore*>(&host.store());
       file != nullptr && file->status() == eh::FileStore::Status::kInUse) {
     std::cerr << "horizon-sim: " << file->problem() << "\n";
+    return 2;
+  }
+
+  if (!opts.saveCode.empty() && !LoadSaveCode(opts.saveCode, host.store(), &error)) {
+    std::cerr << "horizon-sim: --save-code: " << error << "\n";
     return 2;
   }
 

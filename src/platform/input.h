@@ -28,6 +28,8 @@ class Input {
   // True in the frame the key went down. Keys are named by their character ("t")
   // or by a name ("escape").
   bool GetKeyDown(std::string_view key) const;
+  // The keys that went down this frame, in order.
+  const std::vector<std::string>& keysDown() const { return keysDown_; }
 
   // Back end side: replace this frame's touches and keys.
   void SetScreenSize(int width, int height) {

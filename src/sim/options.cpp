@@ -12,6 +12,18 @@ namespace eh::sim {
 
 const char* DefaultAppVersion() { return EH_APP_VERSION; }
 
+bool ParseScreenSize(std::string_view text, int* width, int* height) {
+  const size_t x = text.find('x');
+  int64_t w = 0, h = 0;
+  if (x == std::string_view::npos || !ParseInt64(text.substr(0, x), &w) || !ParseInt64(text.substr(x + 1), &h)) {
+    return false;
+  }
+  if (w < 100 || h < 100 || w > 10000 || h > 10000) return false;
+  *width = static_cast<int>(w);
+  *height = static_cast<int>(h);
+  return true;
+}
+
 bool ParseOptions(int argc, const char* const* argv, SimOptions* out, std::string* error) {
   SimOptions o;
   o.version = DefaultAppVersion();
@@ -43,7 +55,7 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions* out, std::strin
     }
     static constexpr std::string_view kWithValue[] = {
         "--store", "--seed", "--clock", "--memory-mb", "--separator", "--version",
-        "--fps",   "--set",  "--bot",   "--for",       "--report"};
+        "--fps",   "--set",  "--bot",   "--for",       "--report",  "--screen", "--save-code"};
     bool known = false;
     for (std::string_view k : kWithValue) known = known || name == k;
     if (!known) {
@@ -132,6 +144,17 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions* out, std::strin
         return false;
       }
       haveFor = true;
+    } else if (name == "--screen") {
+      if (!ParseScreenSize(value, &o.screenWidth, &o.screenHeight)) {
+        *error = "--screen: expected WxH with sides from 100 to 10000 pixels, got '" + value + "'";
+        return false;
+      }
+    } else if (name == "--save-code") {
+      if (value.empty()) {
+        *error = "--save-code needs a save code";
+        return false;
+      }
+      o.saveCode = value;
     } else if (name == "--report") {
       if (value.empty()) {
         *error = "--report needs a file path";
@@ -173,6 +196,8 @@ Runs Event Horizon's real scenes on the headless back end ("First", then
 
 Options
   --store PATH          keep the preference store in a file (default: in memory)
+  --screen WxH          the screen in pixels (default 1080x1920)
+  --save-code CODE      the store holds this save code (an exported save) at start
   --seed N              random seed (default 1)
   --clock "yyyy/MM/dd HH:mm"
                         local wall clock at start (default "2025/01/01 12:00");

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct SimOptions {
   std::string separator = ".";         // --separator: the device's decimal separator
   std::string version;                 // --version: the application version string
   int fps = 60;                        // --fps
+  int screenWidth = 1080;              // --screen WxH: the screen in pixels
+  int screenHeight = 1920;
+  std::string saveCode;                // --save-code: the store holds this save code at start
   std::vector<std::pair<std::string, nlohmann::json>> sets;  // --set PATH=JSON, in order
   std::string bot;                     // --bot: idle, tapper or greedy
   double botSeconds = 0;               // --for
@@ -30,6 +34,9 @@ struct SimOptions {
   std::string scenarioPath;            // positional; "-" is standard input
   bool help = false;                   // --help
 };
+
+// "WxH" with sides from 100 to 10000 pixels.
+bool ParseScreenSize(std::string_view text, int* width, int* height);
 
 // The application version used when --version is not given.
 const char* DefaultAppVersion();

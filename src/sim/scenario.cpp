@@ -391,4 +391,35 @@ bool ParseScenario(std::string_view text, std::vector<Command>* out, ParseError*
   return true;
 }
 
+bool ReadScenarioOptions(std::string_view text, std::vector<std::string>* words, std::vector<int>* lines,
+                         ParseError* error) {
+  constexpr std::string_view kTag = "# options:";
+  int lineNo = 0;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view raw = Trim(text.substr(pos, end - pos));
+    pos = end + 1;
+    ++lineNo;
+    if (raw.rfind(kTag, 0) == 0) {
+      std::vector<std::string> found;
+      std::string err;
+      if (!SplitWords(raw.substr(kTag.size()), &found, &err)) {
+        *error = {lineNo, err};
+        return false;
+      }
+      for (std::string& w : found) {
+        if (w.size() >= 2 && w.front() == '"' && w.back() == '"') w = w.substr(1, w.size() - 2);
+        words->push_back(std::move(w));
+        lines->push_back(lineNo);
+      }
+      continue;
+    }
+    // Options come before the first command.
+    if (!Trim(StripComment(raw)).empty()) break;
+  }
+  return true;
+}
+
 }  // namespace eh::sim

@@ -87,6 +87,13 @@ nlohmann::ordered_json ParseValue(std::string_view text);
 // number and a reason.
 bool ParseScenario(std::string_view text, std::vector<Command>* out, ParseError* error);
 
+// Options a scenario carries for itself (a recorded session does): comment
+// lines "# options: --seed 5 --clock \"2025/01/01 12:00\"" before the first
+// command, their words in order (quotes removed). `lines` gets each word's
+// line number. False with the line on an open quote.
+bool ReadScenarioOptions(std::string_view text, std::vector<std::string>* words, std::vector<int>* lines,
+                         ParseError* error);
+
 const char* OpName(ExpectOp op);
 
 }  // namespace eh::sim

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -42,7 +43,15 @@ bool MakeDirs(const std::string& path) {
 }
 
 bool IsScripted(const DesktopConfig& config) {
-  return !config.flags.scenarioPath.empty() || !config.flags.screenshotPath.empty();
+  return !config.flags.scenarioPath.empty() || !config.flags.screenshotPath.empty() ||
+         !config.flags.replayPath.empty();
+}
+
+// The wall clock at the start of a fixed-step session: this minute.
+LocalDateTime ThisMinute(const Clock& clock) {
+  LocalDateTime t = clock.Now();
+  t.second = 0;
+  return t;
 }
 
 // The application in the window: the engine and its services on the save
@@ -68,8 +77,14 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   TouchTracker& touches() override { return touches_; }
   PreferenceStore& store() override { return *store_; }
   LocalDateTime Now() override { return clock_->Now(); }
-  void SetClock(const LocalDateTime& t) override { manualClock_.Set(t); }
-  void ShiftClock(double seconds) override { manualClock_.AdvanceSeconds(seconds); }
+  void SetClock(const LocalDateTime& t) override {
+    manualClock_.Set(t);
+    if (config_.hooks.clockSet) config_.hooks.clockSet(*this, t);
+  }
+  void ShiftClock(double seconds) override {
+    manualClock_.AdvanceSeconds(seconds);
+    if (config_.hooks.clockShifted) config_.hooks.clockShifted(*this, seconds);
+  }
   int screenWidth() const override { return window_.drawableWidth(); }
   int screenHeight() const override { return window_.drawableHeight(); }
   double frameDelta() const override { return kScriptedDelta; }
@@ -88,6 +103,8 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   Engine* InputEngine() override { return engine_.get(); }
 
   bool OpenStore();
+  void FirstLaunch();
+  void AfterFrame();
   void RunFrame(double delta);
   void Draw();
   void TakeScreenshotIfDue();
@@ -108,6 +125,7 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   std::unique_ptr<Engine> engine_;
   TouchTracker touches_;
   bool pausedByWindow_ = false;
+  std::chrono::steady_clock::time_point pausedAt_{};
 
   double gameSeconds_ = 0;  // scripted game time since the start
   double screenshotAt_ = -1;
@@ -131,13 +149,17 @@ int DesktopApp::Open() {
     if (line.level == LogLevel::Warning) std::fprintf(stderr, "[warning] %s\n", line.text.c_str());
   };
   if (!OpenStore()) return 3;
-  device_.appVersion = EH_APP_VERSION;
-  device_.systemMemoryMB = SystemMemoryMB() > 0 ? SystemMemoryMB() : 4096;
-  device_.decimalSeparator = SystemDecimalSeparator();
+  device_.appVersion = config_.appVersion.empty() ? EH_APP_VERSION : config_.appVersion;
+  device_.systemMemoryMB = config_.memoryMB > 0 ? config_.memoryMB : (SystemMemoryMB() > 0 ? SystemMemoryMB() : 4096);
+  device_.decimalSeparator = config_.decimalSeparator.empty() ? SystemDecimalSeparator() : config_.decimalSeparator;
   return 0;
 }
 
 bool DesktopApp::OpenStore() {
+  if (config_.memoryStore) {
+    store_ = std::make_unique<MemoryStore>(&log_);
+    return true;
+  }
   std::string dir = config_.flags.dataDir;
   if (dir.empty()) dir = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (dir.empty()) {
@@ -181,6 +203,13 @@ void DesktopApp::OnWindowChanged() {
   const bool wantPause = window_.wantsPause();
   if (wantPause == pausedByWindow_ || scripted_) return;
   pausedByWindow_ = wantPause;
+  if (config_.fixedStep && wantPause) pausedAt_ = std::chrono::steady_clock::now();
+  if (config_.fixedStep && !wantPause) {
+    // While still paused, the game's clock moves by the real time spent in the
+    // background, to the millisecond.
+    const double away = std::chrono::duration<double>(std::chrono::steady_clock::now() - pausedAt_).count();
+    ShiftClock(std::round(away * 1000.0) / 1000.0);
+  }
   if (engine_) {
     engine_->Pause(wantPause);
     Drain();
@@ -192,9 +221,10 @@ void DesktopApp::RunFrame(double delta) {
   const auto t0 = std::chrono::steady_clock::now();
   engine_->input().SetScreenSize(window_.drawableWidth(), window_.drawableHeight());
   touches_.Publish(engine_->input());
+  if (config_.hooks.frameInput) config_.hooks.frameInput(*this, engine_->input());
   engine_->Frame(delta);
   engine_->input().ClearKeys();
-  if (scripted_) manualClock_.AdvanceSeconds(delta * engine_->time().timeScale);
+  if (scripted_ || config_.fixedStep) manualClock_.AdvanceSeconds(delta * engine_->time().timeScale);
   if (config_.hooks.frameDone) config_.hooks.frameDone(*engine_);
   const auto t1 = std::chrono::steady_clock::now();
   lastGameMs_ = std::chrono::duration<double, std::milli>(t1 - t0).count();
@@ -231,14 +261,29 @@ void DesktopApp::Step(int frames) {
     RunFrame(kScriptedDelta);
     gameSeconds_ += kScriptedDelta;
     Draw();
-    ++totalFrames_;
-    Drain();
-    if (afterFrame) afterFrame();
+    AfterFrame();
   }
 }
 
-int DesktopApp::RunInteractive() {
+// After every frame, in the order the headless host keeps: counted, drained, observed.
+void DesktopApp::AfterFrame() {
+  ++totalFrames_;
+  Drain();
+  if (afterFrame) afterFrame();
+  if (config_.hooks.frameObserved) config_.hooks.frameObserved(*this);
+}
+
+void DesktopApp::FirstLaunch() {
+  if (config_.hooks.beforeLaunch) config_.hooks.beforeLaunch(*this);
   Launch();
+}
+
+int DesktopApp::RunInteractive() {
+  if (config_.fixedStep) {
+    manualClock_.Set(ThisMinute(systemClock_));
+    clock_ = &manualClock_;
+  }
+  FirstLaunch();
   auto last = std::chrono::steady_clock::now();
   while (!window_.quitRequested() && engine_) {
     const auto frameStart = std::chrono::steady_clock::now();
@@ -253,14 +298,20 @@ int DesktopApp::RunInteractive() {
     const auto now = std::chrono::steady_clock::now();
     const double delta = std::chrono::duration<double>(now - last).count();
     last = now;
-    if (!pausedByWindow_) RunFrame(delta);
+    const bool ran = !pausedByWindow_;
+    if (ran) RunFrame(config_.fixedStep ? kScriptedDelta : delta);
     Draw();
-    Drain();
+    if (ran) {
+      AfterFrame();
+    } else {
+      Drain();
+    }
     // Vsync paces most displays; this caps faster ones (and a display without vsync) at 60 fps.
     const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart).count();
     const double wait = (pausedByWindow_ ? 0.1 : kFrameCap) - spent;
     if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   }
+  if (config_.hooks.sessionEnd && engine_) config_.hooks.sessionEnd(*this);
   Quit();  // quit callbacks, store flushed
   PrintStats();
   return 0;
@@ -272,9 +323,10 @@ int DesktopApp::RunScripted() {
   if (!f.screenshotPath.empty()) {
     screenshotAt_ = f.afterSeconds >= 0 ? f.afterSeconds : (!config_.hooks.script ? kDefaultScreenshotAfter : 1e30);
   }
-  Launch();
+  FirstLaunch();
   const int status = config_.hooks.script ? config_.hooks.script(*this) : 0;
   if (!f.screenshotPath.empty() && !screenshotTaken_) FinishScreenshot();
+  if (config_.hooks.sessionEnd && engine_) config_.hooks.sessionEnd(*this);
   Quit();
   PrintStats();
   if (screenshotFailed_) return 3;

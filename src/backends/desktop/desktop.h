@@ -14,6 +14,7 @@
 #include "backends/desktop/flags.h"
 #include "host/game_host.h"
 #include "platform/engine.h"
+#include "platform/input.h"
 
 namespace eh::desktop {
 
@@ -29,12 +30,34 @@ struct DesktopHooks {
   // scripted: fixed frame delta, a manual wall clock, no vsync, the real
   // input ignored.
   std::function<int(GameHost&)> script;
+
+  // Before the first launch (the store is open, the clock set): a program can
+  // set the clock, fill the store or note what a recording starts from.
+  std::function<void(GameHost&)> beforeLaunch;
+  // Watching a session (--record): the input each frame is about to run with;
+  // after each frame (counted, its events drained); the wall clock's jumps; the
+  // end of the session, before the application quits.
+  std::function<void(GameHost&, const Input&)> frameInput;
+  std::function<void(GameHost&)> frameObserved;
+  std::function<void(GameHost&, double seconds)> clockShifted;
+  std::function<void(GameHost&, const LocalDateTime&)> clockSet;
+  std::function<void(GameHost&)> sessionEnd;
 };
 
 struct DesktopConfig {
   Flags flags;
   std::string fontPath;  // TrueType font for the interface
   DesktopHooks hooks;
+  // Real play in frames of exactly 1/60 s of game time, with a wall clock that
+  // starts at the minute and moves with game time (and by the real time spent
+  // in the background): what a recording needs to replay the same.
+  bool fixedStep = false;
+  // The save lives in memory and the player's file is never touched (a replay).
+  bool memoryStore = false;
+  // Device facts; 0 or empty: the machine's own.
+  int memoryMB = 0;
+  std::string decimalSeparator;
+  std::string appVersion;
 };
 
 // Opens the window and plays until it is closed (or the script / screenshot

@@ -96,6 +96,13 @@ bool ParseFlags(int argc, const char* const* argv, Flags* out, std::string* erro
       f.hasSeed = true;
     } else if (arg == "--scenario") {
       if (!value(&f.scenarioPath)) return false;
+    } else if (arg == "--record" || arg == "--replay") {
+      std::string& path = arg == "--record" ? f.recordPath : f.replayPath;
+      if (!value(&path)) return false;
+      if (path.empty()) {
+        *error = arg + " needs a file name";
+        return false;
+      }
     } else if (arg == "--screenshot") {
       if (!value(&f.screenshotPath)) return false;
       if (f.screenshotPath.empty()) {
@@ -132,6 +139,14 @@ bool ParseFlags(int argc, const char* const* argv, Flags* out, std::string* erro
     *error = "--after needs --screenshot FILE";
     return false;
   }
+  if (!f.replayPath.empty() && !f.scenarioPath.empty()) {
+    *error = "--replay and --scenario exclude each other";
+    return false;
+  }
+  if (!f.replayPath.empty() && !f.recordPath.empty()) {
+    *error = "--replay and --record exclude each other";
+    return false;
+  }
   if (sawWindow && f.fullscreen) {
     *error = "--window and --fullscreen exclude each other";
     return false;
@@ -152,6 +167,10 @@ const char* UsageText() {
          "                       or ~/.local/share/event-horizon)\n"
          "  --seed N             seed of the game's random numbers (default: from the clock)\n"
          "  --scenario FILE      play a horizon-sim scenario in the window (fixed 60 fps game time)\n"
+         "  --record FILE        write the session as a horizon-sim scenario (fixed 60 fps game\n"
+         "                       time); horizon-sim FILE replays it, its last dump equals\n"
+         "                       FILE.dump.json written at the end\n"
+         "  --replay FILE        play a recorded session in the window (on a store in memory)\n"
          "  --screenshot FILE    write a PNG of the window and exit: after --after SECONDS of game\n"
          "                       time, else at the end of the scenario, else after 2 s\n"
          "  --after SECONDS      when to take the screenshot (game time)\n"

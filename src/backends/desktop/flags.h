@@ -20,6 +20,8 @@ struct Flags {
   uint64_t seed = 0;          // --seed N; 0 with hasSeed false: from the clock
   bool hasSeed = false;
   std::string scenarioPath;   // --scenario FILE (horizon-sim scenario)
+  std::string recordPath;     // --record FILE: write the session as a horizon-sim scenario
+  std::string replayPath;     // --replay FILE: play a recorded session in the window
   std::string screenshotPath; // --screenshot FILE.png
   double afterSeconds = -1;   // --after SECONDS of game time; < 0: not given
   bool stats = false;         // --stats: print median draw calls and frame times at exit
