@@ -1,15 +1,21 @@
-// The engine: owns the current scene, runs the frame loop, routines and delayed
-// calls, loads scenes by name and hands out the platform services. A back end
-// creates one Engine, fills in its services, publishes input and calls Frame().
+// The engine: owns the current scene, runs the frame loop, loads scenes by name
+// and hands out the platform services; routines and delayed calls run in its
+// Scheduler. A back end creates one Engine, fills in its services, publishes
+// input and calls Frame().
 //
-// One frame, in order:
-//   1. first-frame callbacks of components created since the last frame
-//   2. fixed steps while the accumulated scaled time holds a whole step: physics-step
-//      callbacks, then collisions (trigger entries), then first-frame callbacks of
-//      anything created during the step
-//   3. per-frame callbacks
-//   4. routines whose wait is over, then delayed calls whose time came
-//   5. end of frame: destroyed objects go; a requested scene load happens
+// One Frame(), in order:
+//   1. time: the real delta (capped by maximumDeltaTime) times timeScale is added
+//   2. the interface takes this frame's pointer input (presses, clicks)
+//   3. first-frame callbacks of components created since the last frame
+//   4. fixed steps while the accumulated scaled time holds a whole step
+//      (Time::fixedStep()): physics-step callbacks, then the collision world's
+//      step (bodies move; trigger entries that began go to both objects), then
+//      first-frame callbacks of anything created during the step
+//   5. per-frame callbacks
+//   6. routines whose wait is over, then delayed calls whose time came
+//   7. end of frame: delayed destructions whose time came join the queue;
+//      destroyed objects and components get OnDisable/OnDestroy and are freed;
+//      a requested scene load happens
 #pragma once
 
 #include <functional>
@@ -23,6 +29,7 @@
 #include "platform/input.h"
 #include "platform/routine.h"
 #include "platform/scene.h"
+#include "platform/scheduler.h"
 #include "platform/time.h"
 
 namespace eh {
@@ -89,6 +96,8 @@ class Engine {
 
   Time& time() { return time_; }
   Input& input() { return input_; }
+  // Routines and delayed calls (Component::StartRoutine and Invoke go there).
+  Scheduler& scheduler() { return scheduler_; }
   Random& random() { return *random_; }
   Physics& physics() { return *physics_; }
   UISystem& ui() { return *ui_; }
@@ -106,18 +115,17 @@ class Engine {
   Camera* mainCamera();
 
   // Counters for tests and benchmarks.
-  size_t liveRoutineCount() const;
-  size_t pendingInvokeCount() const { return invokes_.size(); }
+  size_t liveRoutineCount() const { return scheduler_.liveRoutineCount(); }
+  size_t pendingInvokeCount() const { return scheduler_.pendingInvokeCount(); }
 
-  // Internal: called by Component/Scene.
-  RoutineId StartRoutine(Component* owner, Routine routine);
-  void StopRoutine(Component* owner, RoutineId id);
-  void StopAllRoutines(Component* owner);
-  void ScheduleInvoke(Component* owner, std::string_view name, float delay);
-  void CancelInvokes(Component* owner);
-  void RegisterComponent(Component* c);
-  void RequestDestroy(Object* obj, float delay);
-  void RequestDestroy(Component* c);
+  // Internal: called by the scene graph.
+  // Takes a new component into the callback lists; returns its creation index.
+  uint64_t RegisterComponent(Component* c);
+  // Queues `obj` for destruction once `delaySeconds` of scaled time have passed.
+  void DestroyAfter(Object* obj, float delaySeconds);
+  // Outside a frame (and outside a DeferScope) runs the end of frame now, so
+  // that a destruction requested there happens at once.
+  void EndOfFrameIfIdle();
   bool inFrame() const { return inFrame_; }
   // Outside a frame, destruction happens at once unless deferred by this scope
   // (used while callbacks walk object lists).
@@ -135,40 +143,26 @@ class Engine {
   };
 
  private:
-  struct RoutineEntry {
-    Routine::Handle handle;
-    Handle<Component> owner;
-    Component* ownerRaw;
-    RoutineId id;
-    int64_t resumeFrame;  // earliest frame to resume in
-    double resumeTime;    // scaled time at or after which to resume (waits in seconds)
-    bool dead;
-    bool running;
-  };
-  struct InvokeEntry {
-    Handle<Component> owner;
-    std::string name;
-    double time;
-    int64_t frame;
-  };
   struct DelayedDestroy {
     Handle<Object> obj;
     double time;
   };
 
-  void ResumeRoutine(size_t index);
+  void AdvanceTime(double realDeltaSeconds);
   void RunFirstFrames();
-  void RunPhysicsStep();
-  void RunRoutines();
-  void RunInvokes();
+  void RunFixedSteps();
+  void RunPhysicsStep(float step);
+  void RunFrameCallbacks();
   void EndOfFrame();
+  void FlushDestruction();
+  void DropDestroyedComponents();
   void DoLoadScene(const std::string& name);
-  void DestroyObjectNow(Object* obj);
   void CompactComponentLists();
 
   Services services_;
   Time time_;
   Input input_;
+  Scheduler scheduler_;
   std::unique_ptr<Random> random_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<UISystem> ui_;
@@ -194,18 +188,12 @@ class Engine {
   std::vector<Component*> firstFramePending_;
   std::vector<Component*> firstFrameBatch_;
   std::vector<Component*> scratch_;
-  bool componentsDirty_ = false;
   uint64_t nextSeq_ = 1;
 
-  std::vector<RoutineEntry> routines_;
-  std::vector<RoutineEntry> routinesScratch_;
-  RoutineId nextRoutineId_ = 1;
-  std::vector<InvokeEntry> invokes_;
   std::vector<DelayedDestroy> delayedDestroys_;
-  std::vector<Object*> destroyQueue_;
-  std::vector<Component*> componentDestroyQueue_;
   double accumulator_ = 0.0;
   bool inFrame_ = false;
+  bool flushing_ = false;  // inside FlushDestruction: new requests only queue
   int deferDepth_ = 0;
   bool paused_ = false;
 };

@@ -5,195 +5,9 @@
 
 #include "platform/engine.h"
 #include "platform/prefs.h"
+#include "platform/scheduler.h"
 
 namespace eh {
-
-// ---------------------------------------------------------------- slot table
-
-namespace detail {
-
-SlotTable& SlotTable::Get() {
-  static SlotTable table;
-  return table;
-}
-
-uint32_t SlotTable::Acquire(void* ptr, uint32_t* generation) {
-  uint32_t index;
-  if (!free_.empty()) {
-    index = free_.back();
-    free_.pop_back();
-  } else {
-    index = static_cast<uint32_t>(slots_.size());
-    slots_.push_back(Slot{});
-  }
-  slots_[index].ptr = ptr;
-  *generation = slots_[index].generation;
-  return index;
-}
-
-void SlotTable::Release(uint32_t index) {
-  Slot& s = slots_[index];
-  s.ptr = nullptr;
-  ++s.generation;
-  if (s.generation == 0) s.generation = 1;  // 0 marks an empty handle
-  free_.push_back(index);
-}
-
-namespace {
-constexpr size_t kPoolClassBytes = 16;
-constexpr size_t kPoolMaxBytes = 1024;
-constexpr size_t kPoolChunkBytes = 256 * 1024;
-constexpr size_t kPoolClasses = kPoolMaxBytes / kPoolClassBytes + 1;
-struct PoolState {
-  // Each size class carves its own chunks, so equal-sized things stay together.
-  std::vector<void*> freeLists[kPoolClasses];
-  char* cursor[kPoolClasses] = {};
-  size_t left[kPoolClasses] = {};
-  std::vector<std::unique_ptr<char[]>> chunks;
-};
-PoolState& Pools() {
-  static PoolState* state = new PoolState();  // outlives every static handle
-  return *state;
-}
-}  // namespace
-
-// Sizes of a cache line or more are rounded to whole lines, so that the hot
-// fields at the start of an object share its first line.
-size_t PoolClass(size_t bytes) {
-  if (bytes >= 64) bytes = (bytes + 63) & ~size_t(63);
-  return (bytes + kPoolClassBytes - 1) / kPoolClassBytes;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer every object gets its own allocation, so that a use
-// after free or a leak of a scene object is reported like any other.
-constexpr bool kPoolEnabled = false;
-#else
-constexpr bool kPoolEnabled = true;
-#endif
-
-void* PoolAllocate(size_t bytes) {
-  if (!kPoolEnabled || bytes > kPoolMaxBytes) return ::operator new(bytes);
-  size_t cls = PoolClass(bytes);
-  PoolState& ps = Pools();
-  auto& fl = ps.freeLists[cls];
-  if (!fl.empty()) {
-    void* p = fl.back();
-    fl.pop_back();
-    return p;
-  }
-  size_t rounded = cls * kPoolClassBytes;
-  if (ps.left[cls] < rounded) {
-    ps.chunks.emplace_back(new char[kPoolChunkBytes + 64]);
-    char* base = ps.chunks.back().get();
-    ps.cursor[cls] = base + (64 - reinterpret_cast<uintptr_t>(base) % 64) % 64;
-    ps.left[cls] = kPoolChunkBytes;
-  }
-  void* p = ps.cursor[cls];
-  ps.cursor[cls] += rounded;
-  ps.left[cls] -= rounded;
-  return p;
-}
-
-void PoolFree(void* p, size_t bytes) {
-  if (!p) return;
-  if (!kPoolEnabled || bytes > kPoolMaxBytes) {
-    ::operator delete(p);
-    return;
-  }
-  Pools().freeLists[PoolClass(bytes)].push_back(p);
-}
-
-}  // namespace detail
-
-// ---------------------------------------------------------------- transform
-
-glm::mat4 Transform::LocalToWorld() const {
-  glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
-                glm::scale(glm::mat4(1.f), localScale);
-  return parent_ ? parent_->LocalToWorld() * m : m;
-}
-
-Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
-
-Vec3 Transform::TransformPoint(const Vec3& local) const {
-  Vec3 p = localRotation * (local * localScale) + localPosition;
-  return parent_ ? parent_->TransformPoint(p) : p;
-}
-
-void Transform::SetPosition(const Vec3& world) {
-  if (!parent_) {
-    localPosition = world;
-    return;
-  }
-  glm::mat4 inv = glm::inverse(parent_->LocalToWorld());
-  localPosition = Vec3(inv * Vec4(world, 1.f));
-}
-
-Quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
-
-void Transform::SetRotation(const Quat& world) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
-}
-
-Vec3 Transform::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale : localScale;
-}
-
-void Transform::SetParent(Transform* parent, bool worldPositionStays) {
-  if (parent == parent_) return;
-  for (Transform* p = parent; p; p = p->parent_) {
-    if (p == this) return;  // would make a cycle
-  }
-  Vec3 wp = position();
-  Quat wr = rotation();
-  Vec3 ws = lossyScale();
-  bool wasActive = object_->activeInHierarchy();
-  if (parent_) {
-    auto& sib = parent_->children_;
-    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
-  }
-  parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
-  if (worldPositionStays) {
-    SetPosition(wp);
-    SetRotation(wr);
-    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
-    localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
-                      ps.z != 0 ? ws.z / ps.z : ws.z);
-  }
-  object_->PropagateActive(wasActive);
-}
-
-void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
-  Quat q = AngleAxis(degrees, axis);
-  Vec3 p = position();
-  SetPosition(point + q * (p - point));
-  SetRotation(glm::normalize(q * rotation()));
-}
-
-void Transform::Rotate(const Vec3& axis, float degrees) {
-  SetRotation(glm::normalize(AngleAxis(degrees, axis) * rotation()));
-}
-
-void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
-  Vec3 dir = target - position();
-  float len = glm::length(dir);
-  if (len < 1e-6f) return;
-  dir /= len;
-  Vec3 up = worldUp;
-  if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = Vec3(0, 0, 1);
-  // Basis with +z along dir and +y as near `up` as possible, in the world's
-  // convention (x = y cross z as glm computes it for these coordinates).
-  Vec3 x = glm::normalize(glm::cross(up, dir));
-  Vec3 y = glm::cross(dir, x);
-  glm::mat3 m(x, y, dir);
-  SetRotation(glm::normalize(glm::quat_cast(m)));
-}
 
 // ---------------------------------------------------------------- object
 
@@ -248,7 +62,7 @@ void Object::PropagateActive(bool wasActive) {
           c->OnDisable();
         }
         // Routines end when their object goes inactive.
-        e.StopAllRoutines(c);
+        e.scheduler().StopAll(c);
       }
     }
     for (Transform* child : o->transform_.children()) stack.push_back(&child->object());
@@ -263,7 +77,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
   raw->time_ = &engine_->time();
   raw->order_ = engine().ExecutionOrderOf(type);
   components_.push_back(std::move(c));
-  engine().RegisterComponent(raw);
+  raw->seq_ = engine().RegisterComponent(raw);
   if (!building_ && activeInHierarchy()) {
     raw->created_ = true;
     raw->OnCreate();
@@ -295,15 +109,23 @@ void Component::SetEnabled(bool e) {
   }
 }
 
+bool Component::DeliverFirstFrame() {
+  if (destroyed_ || started_) return true;
+  if (!created_ || !isActiveAndEnabled()) return false;
+  started_ = true;
+  OnFirstFrame();
+  return true;
+}
+
 RoutineId Component::StartRoutine(Routine routine) {
-  return engine().StartRoutine(this, std::move(routine));
+  return engine().scheduler().Start(this, std::move(routine));
 }
-void Component::StopRoutine(RoutineId id) { engine().StopRoutine(this, id); }
-void Component::StopAllRoutines() { engine().StopAllRoutines(this); }
+void Component::StopRoutine(RoutineId id) { engine().scheduler().Stop(this, id); }
+void Component::StopAllRoutines() { engine().scheduler().StopAll(this); }
 void Component::Invoke(std::string_view name, float delaySeconds) {
-  engine().ScheduleInvoke(this, name, delaySeconds);
+  engine().scheduler().Invoke(this, name, delaySeconds);
 }
-void Component::CancelInvoke() { engine().CancelInvokes(this); }
+void Component::CancelInvoke() { engine().scheduler().CancelInvokes(this); }
 
 Input& Component::input() const { return engine().input(); }
 Random& Component::random() const { return engine().random(); }
@@ -312,7 +134,10 @@ Log& Component::log() const { return engine().log(); }
 
 // ---------------------------------------------------------------- scene
 
-Scene::Scene(Engine* engine, std::string name) : engine_(engine), name_(std::move(name)) {}
+Scene::Scene(Engine* engine, std::string name, std::vector<std::unique_ptr<Object>> adopted)
+    : engine_(engine), name_(std::move(name)), objects_(std::move(adopted)) {
+  for (auto& o : objects_) o->scene_ = this;
+}
 
 Scene::~Scene() = default;
 
@@ -324,11 +149,6 @@ Object* Scene::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::move(obj));
   if (parent) raw->transform_.SetParent(parent, false);
   return raw;
-}
-
-void Scene::AdoptObject(std::unique_ptr<Object> obj) {
-  obj->scene_ = this;
-  objects_.push_back(std::move(obj));
 }
 
 Object* Scene::Instantiate(const ObjectTemplate& tmpl, Transform* parent) {
@@ -399,14 +219,148 @@ void Scene::RunCreation(Object* const* roots, size_t count) {
   }
 }
 
+void Scene::Build(const std::function<void(Scene&)>& builder) {
+  Engine::DeferScope defer(*engine_);
+  const size_t firstNew = objects_.size();
+  loading_ = true;
+  builder(*this);
+  loading_ = false;
+  std::vector<Object*> roots;
+  for (size_t i = firstNew; i < objects_.size(); ++i) {
+    Object* o = objects_[i].get();
+    if (!o->transform_.parent()) roots.push_back(o);
+  }
+  RunCreation(roots.data(), roots.size());
+  // Objects created during the creation callbacks were not building; clear any stragglers.
+  for (auto& o : objects_) o->building_ = false;
+}
+
+// ---------------------------------------------------------------- destruction
+
 void Scene::Destroy(Object* obj, float delaySeconds) {
-  if (!obj) return;
-  engine_->RequestDestroy(obj, delaySeconds);
+  if (!obj || obj->destroyed_) return;
+  if (delaySeconds > 0.f) {
+    // The engine keeps the timers: the object may be kept for the next scene.
+    engine_->DestroyAfter(obj, delaySeconds);
+    return;
+  }
+  if (!obj->destroyQueued_) {
+    obj->destroyQueued_ = true;
+    destroyQueue_.push_back(obj);
+  }
+  engine_->EndOfFrameIfIdle();
 }
 
 void Scene::Destroy(Component* c) {
-  if (!c) return;
-  engine_->RequestDestroy(c);
+  if (!c || c->destroyed_) return;
+  if (std::find(componentDestroyQueue_.begin(), componentDestroyQueue_.end(), c) ==
+      componentDestroyQueue_.end()) {
+    componentDestroyQueue_.push_back(c);
+  }
+  engine_->EndOfFrameIfIdle();
+}
+
+bool Scene::RunDestruction() {
+  // Destruction callbacks may destroy more; run until nothing is left.
+  while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+    std::vector<Object*> objs;
+    objs.swap(destroyQueue_);
+    for (Object* o : objs) {
+      if (!o->destroyed_) DestroyTree(o);
+    }
+    std::vector<Component*> comps;
+    comps.swap(componentDestroyQueue_);
+    for (Component* c : comps) {
+      if (c->destroyed_) continue;
+      if (c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        c->OnDisable();
+      }
+      DestroyComponent(c);
+    }
+  }
+  return hasDestroyed_;
+}
+
+void Scene::DestroyComponent(Component* c) {
+  c->destroyed_ = true;
+  if (c->created_) c->OnDestroy();
+  engine_->scheduler().StopAll(c);
+  engine_->scheduler().CancelInvokes(c);
+  c->Untrack();
+  hasDestroyed_ = true;
+}
+
+void Scene::DestroyTree(Object* root) {
+  // Collect the subtree; every component hears OnDisable before any hears OnDestroy.
+  std::vector<Object*> tree;
+  std::vector<Object*> stack{root};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    if (o->destroyed_) continue;
+    tree.push_back(o);
+    for (Transform* ch : o->transform_.children()) stack.push_back(&ch->object());
+  }
+  for (Object* o : tree) {
+    for (auto& cp : o->components_) {
+      Component* c = cp.get();
+      if (!c->destroyed_ && c->enabledNotified_) {
+        c->enabledNotified_ = false;
+        c->OnDisable();
+      }
+    }
+  }
+  for (Object* o : tree) {
+    for (auto& cp : o->components_) {
+      if (!cp->destroyed_) DestroyComponent(cp.get());
+    }
+    o->destroyed_ = true;
+    o->Untrack();
+    o->transform_.Untrack();
+  }
+  hasDestroyed_ = true;
+}
+
+void Scene::FreeDestroyed() {
+  if (!hasDestroyed_) return;
+  hasDestroyed_ = false;
+  for (auto& o : objects_) {
+    auto& cs = o->components_;
+    cs.erase(std::remove_if(cs.begin(), cs.end(),
+                            [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
+             cs.end());
+  }
+  for (auto& o : objects_) {
+    if (!o->destroyed_) continue;
+    if (Transform* p = o->transform_.parent(); p && !p->object().destroyed_) {
+      auto& sib = p->children_;
+      sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
+    }
+  }
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
+                                [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
+                 objects_.end());
+}
+
+std::vector<std::unique_ptr<Object>> Scene::TakeTrees(const std::vector<Object*>& roots) {
+  auto isKept = [&](const Object* o) {
+    const Transform* t = &o->transform_;
+    while (t->parent()) t = t->parent();
+    return std::find(roots.begin(), roots.end(), &t->object()) != roots.end();
+  };
+  std::vector<std::unique_ptr<Object>> kept;
+  for (auto& o : objects_) {
+    if (!o->destroyed_ && isKept(o.get())) kept.push_back(std::move(o));
+  }
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
+  for (auto& o : objects_) {
+    if (!o->destroyed_ && !o->transform_.parent() && !o->destroyQueued_) {
+      o->destroyQueued_ = true;
+      destroyQueue_.push_back(o.get());
+    }
+  }
+  return kept;
 }
 
 Object* Scene::FindObject(std::string_view name) const {

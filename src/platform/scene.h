@@ -77,9 +77,7 @@ class Transform : public Tracked {
   void LookAt(const Vec3& target, const Vec3& worldUp = Vec3(0, 1, 0));
 
  private:
-  friend class Object;
   friend class Scene;
-  friend class Engine;
   Object* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
@@ -146,7 +144,6 @@ class Object : public Tracked {
 
  private:
   friend class Scene;
-  friend class Engine;
   friend class Component;
   friend class Transform;
   void Attach(std::unique_ptr<Component> c, std::type_index type);
@@ -211,6 +208,19 @@ class Component : public Tracked {
   // Execution order of this component (lower gets its callbacks first).
   int executionOrder() const { return order_; }
 
+  // Where the component is in its lifecycle (see the file comment).
+  bool created() const { return created_; }      // OnCreate delivered
+  bool started() const { return started_; }      // OnFirstFrame delivered
+  bool destroyed() const { return destroyed_; }  // OnDestroy delivered; freed at the frame end
+  // Order of creation among the engine's components (ties in execution order go by it).
+  uint64_t creationIndex() const { return seq_; }
+  // False once the type turned out not to override OnFrame / OnPhysicsStep.
+  bool takesFrames() const { return (wants_ & kWantsFrame) != 0; }
+  bool takesPhysicsSteps() const { return (wants_ & kWantsPhysics) != 0; }
+  // Engine side: delivers OnFirstFrame if it is due. False while the component
+  // must wait for it (not yet created, or not active and enabled).
+  bool DeliverFirstFrame();
+
   // A cheap type tag for the few engine classes that are looked up on hot paths.
   enum class Kind : uint8_t { Other, Canvas, CanvasGroup };
   Kind kind() const { return kind_; }
@@ -220,7 +230,6 @@ class Component : public Tracked {
 
  private:
   friend class Object;
-  friend class Engine;
   friend class Scene;
   static constexpr uint8_t kWantsFrame = 1;
   static constexpr uint8_t kWantsPhysics = 2;
@@ -248,7 +257,8 @@ struct ObjectTemplate {
 
 class Scene {
  public:
-  Scene(Engine* engine, std::string name);
+  // A scene of the engine; `adopted` are object trees kept from the previous scene.
+  Scene(Engine* engine, std::string name, std::vector<std::unique_ptr<Object>> adopted = {});
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
@@ -296,17 +306,30 @@ class Scene {
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   size_t liveObjectCount() const;
 
+  // Engine side. Runs the scene's builder, then the creation callbacks of what it made.
+  void Build(const std::function<void(Scene&)>& builder);
+  // Runs the destruction callbacks of everything queued (and of what they queue in
+  // turn). True when destroyed things wait to be freed by FreeDestroyed.
+  bool RunDestruction();
+  // Frees destroyed components and objects; nothing may point at them any more.
+  void FreeDestroyed();
+  // Takes the trees of `roots` out of the scene and queues every other root for
+  // destruction (a scene load keeps those trees for the next scene).
+  std::vector<std::unique_ptr<Object>> TakeTrees(const std::vector<Object*>& roots);
+
  private:
-  friend class Engine;
-  friend class Object;
   void RunCreation(Object& root);
   void RunCreation(Object* const* roots, size_t count);
-  void AdoptObject(std::unique_ptr<Object> obj);
+  void DestroyTree(Object* root);
+  void DestroyComponent(Component* c);
 
   Engine* engine_;
   std::string name_;
   std::vector<std::unique_ptr<Object>> objects_;
-  bool loading_ = false;  // inside the scene's builder: creation callbacks wait
+  std::vector<Object*> destroyQueue_;
+  std::vector<Component*> componentDestroyQueue_;
+  bool hasDestroyed_ = false;  // destroyed things not yet freed
+  bool loading_ = false;       // inside the scene's builder: creation callbacks wait
 };
 
 template <class T>

@@ -9,7 +9,11 @@ namespace eh {
 class Time {
  public:
   // Scaled seconds since the last frame; inside a physics step, the fixed step.
-  float deltaTime() const { return inPhysicsStep_ ? fixedDeltaTime : deltaTime_; }
+  float deltaTime() const { return inPhysicsStep_ ? fixedStep() : deltaTime_; }
+  // The fixed step the engine runs: fixedDeltaTime, or the default when that is
+  // not positive (which debug builds report as a programming error).
+  float fixedStep() const { return fixedDeltaTime > 0.f ? fixedDeltaTime : kDefaultFixedStep; }
+  static constexpr float kDefaultFixedStep = 0.02f;
   float unscaledDeltaTime() const { return unscaledDeltaTime_; }
   // Scaled seconds since start (at the frame or physics step being run).
   double time() const { return time_; }
@@ -18,7 +22,7 @@ class Time {
   bool inPhysicsStep() const { return inPhysicsStep_; }
 
   float timeScale = 1.f;
-  float fixedDeltaTime = 0.02f;
+  float fixedDeltaTime = kDefaultFixedStep;  // seconds per fixed step; must be positive
   // The longest frame the engine accounts for (a longer real frame counts as this).
   float maximumDeltaTime = 1.f / 3.f;
 

@@ -6,6 +6,7 @@
 #include "backends/headless/headless.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/physics.h"
 #include "platform/scene.h"
 
 namespace eh {
@@ -159,6 +160,39 @@ TEST_F(EngineTest, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_EQ(engine.scene().FindObject("child"), nullptr);
 }
 
+TEST_F(EngineTest, DestroyOutsideAFrameWhoseCallbackDestroysMore) {
+  // Each OnDestroy removes the next object; outside a frame all of it happens in
+  // the one Destroy call, and every component still hears its callbacks once.
+  struct Chain : Recorder {
+    Ref<Object> next;
+    void OnDestroy() override {
+      Recorder::OnDestroy();
+      if (next) scene().Destroy(next.get());
+    }
+  };
+  Load([](Scene&) {});
+  Scene& s = engine.scene();
+  Object* a = s.CreateObject("a");
+  Object* b = s.CreateObject("b");
+  Object* c = s.CreateObject("c");
+  Chain* a1 = a->AddComponent<Chain>();
+  a1->label = "a1";
+  a1->next = b;
+  a->AddComponent<Recorder>()->label = "a2";
+  Chain* b1 = b->AddComponent<Chain>();
+  b1->label = "b1";
+  b1->next = c;
+  b->AddComponent<Recorder>()->label = "b2";
+  c->AddComponent<Recorder>()->label = "c1";
+  Take();
+  s.Destroy(a);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a1:disable", "a2:disable", "a1:destroy", "a2:destroy",
+                                              "b1:disable", "b2:disable", "b1:destroy", "b2:destroy",
+                                              "c1:disable", "c1:destroy"}));
+  EXPECT_EQ(s.liveObjectCount(), 0u);
+  EXPECT_TRUE(s.objects().empty());
+}
+
 TEST_F(EngineTest, DelayedDestroyWaitsScaledSeconds) {
   Object* o = nullptr;
   Load([&](Scene& s) { o = s.CreateObject("o"); });
@@ -241,6 +275,35 @@ TEST_F(EngineTest, TimeScaleSlowsWaits) {
   EXPECT_EQ(s->log.back(), "next 1");
   platform.Step(1);
   EXPECT_EQ(s->log.back(), "half 61");
+}
+
+TEST_F(EngineTest, OneFixedStepForCallbacksAndTheCollisionWorld) {
+  struct StepProbe : Component {
+    std::vector<float> deltas;
+    void OnPhysicsStep() override { deltas.push_back(time().deltaTime()); }
+  };
+  StepProbe* probe = nullptr;
+  Rigidbody* body = nullptr;
+  Load([&](Scene& s) {
+    Object* o = s.CreateObject("o");
+    probe = o->AddComponent<StepProbe>();
+    body = o->AddComponent<Rigidbody>();
+    body->isKinematic = false;
+    body->velocity = Vec3(1.f, 0.f, 0.f);
+  });
+  engine.time().fixedDeltaTime = 0.05f;
+  platform.Step(1);  // first frames only
+  platform.Step(6);  // 0.1 s: two steps of 0.05 s
+  EXPECT_EQ(probe->deltas, (std::vector<float>{0.05f, 0.05f}));
+  EXPECT_NEAR(body->position().x, 0.1f, 1e-5f);
+}
+
+TEST_F(EngineTest, HeadlessWallClockRunsInRealTimeWhateverTheTimeScale) {
+  engine.time().timeScale = 0.25f;
+  const int64_t start = ToUnixSeconds(platform.clock().Now());
+  platform.Step(120);  // two seconds of frames
+  EXPECT_EQ(ToUnixSeconds(platform.clock().Now()) - start, 2);
+  EXPECT_NEAR(engine.time().time(), 0.5, 1e-4);
 }
 
 TEST_F(EngineTest, DelayedCallByName) {

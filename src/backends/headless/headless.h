@@ -1,6 +1,7 @@
 // Headless back end: an engine with a fixed frame delta, scripted touches, an
 // in-memory (or file) store, a captured log, a manual wall clock that advances
-// with game time, and recorded haptics, notifications and analytics.
+// by each frame's real delta (like a device clock, it ignores timeScale), and
+// recorded haptics, notifications and analytics.
 // Every test and the simulator run the game on it.
 #pragma once
 
@@ -47,7 +48,7 @@ class HeadlessPlatform {
   const HeadlessOptions& options() const { return options_; }
 
   // Runs `frames` frames of options.frameDelta each; touches are published
-  // before every frame and the wall clock advances with the scaled game time.
+  // before every frame and the wall clock advances by frameDelta after it.
   void Step(int frames = 1);
   // Runs frames until `seconds` of frame time have passed.
   void StepSeconds(double seconds);

@@ -1,0 +1,97 @@
+#include "platform/scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eh {
+
+// ---------------------------------------------------------------- transform
+
+glm::mat4 Transform::LocalToWorld() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition) * glm::mat4_cast(localRotation) *
+                glm::scale(glm::mat4(1.f), localScale);
+  return parent_ ? parent_->LocalToWorld() * m : m;
+}
+
+Vec3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
+}
+
+Vec3 Transform::TransformPoint(const Vec3& local) const {
+  Vec3 p = localRotation * (local * localScale) + localPosition;
+  return parent_ ? parent_->TransformPoint(p) : p;
+}
+
+void Transform::SetPosition(const Vec3& world) {
+  if (!parent_) {
+    localPosition = world;
+    return;
+  }
+  glm::mat4 inv = glm::inverse(parent_->LocalToWorld());
+  localPosition = Vec3(inv * Vec4(world, 1.f));
+}
+
+Quat Transform::rotation() const {
+  return parent_ ? parent_->rotation() * localRotation : localRotation;
+}
+
+void Transform::SetRotation(const Quat& world) {
+  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+}
+
+Vec3 Transform::lossyScale() const {
+  return parent_ ? parent_->lossyScale() * localScale : localScale;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return;
+  for (Transform* p = parent; p; p = p->parent_) {
+    if (p == this) return;  // would make a cycle
+  }
+  Vec3 wp = position();
+  Quat wr = rotation();
+  Vec3 ws = lossyScale();
+  bool wasActive = object_->activeInHierarchy();
+  if (parent_) {
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(wp);
+    SetRotation(wr);
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.f);
+    localScale = Vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,
+                      ps.z != 0 ? ws.z / ps.z : ws.z);
+  }
+  object_->PropagateActive(wasActive);
+}
+
+void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+  Quat q = AngleAxis(degrees, axis);
+  Vec3 p = position();
+  SetPosition(point + q * (p - point));
+  SetRotation(glm::normalize(q * rotation()));
+}
+
+void Transform::Rotate(const Vec3& axis, float degrees) {
+  SetRotation(glm::normalize(AngleAxis(degrees, axis) * rotation()));
+}
+
+void Transform::LookAt(const Vec3& target, const Vec3& worldUp) {
+  Vec3 dir = target - position();
+  float len = glm::length(dir);
+  if (len < 1e-6f) return;
+  dir /= len;
+  Vec3 up = worldUp;
+  if (std::abs(glm::dot(dir, glm::normalize(up))) > 0.9999f) up = Vec3(0, 0, 1);
+  // Basis with +z along dir and +y as near `up` as possible, in the world's
+  // convention (x = y cross z as glm computes it for these coordinates).
+  Vec3 x = glm::normalize(glm::cross(up, dir));
+  Vec3 y = glm::cross(dir, x);
+  glm::mat3 m(x, y, dir);
+  SetRotation(glm::normalize(glm::quat_cast(m)));
+}
+
+}  // namespace eh
