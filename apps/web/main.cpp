@@ -27,7 +27,9 @@ bool StartGame(eh::Engine& engine, std::string* error) {
 std::string State(eh::Engine& engine) {
   eh::DumpOptions options;
   options.screen = true;
-  return eh::BuildDump(eh::DumpSource::OfEngine(engine), eh::RunStats{}, options).dump();
+  // Store texts need not be UTF-8 (a damaged save): such bytes are shown as U+FFFD.
+  return eh::BuildDump(eh::DumpSource::OfEngine(engine), eh::RunStats{}, options)
+      .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 }  // namespace

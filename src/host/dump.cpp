@@ -228,6 +228,7 @@ void AddEvents(Json& d, const DumpSource& src) {
   d["log"] = StringArray(ev.log);
   d["warnings"] = StringArray(ev.warnings);
   if (ev.droppedLines > 0) d["droppedLines"] = ev.droppedLines;
+  if (ev.droppedEvents > 0) d["droppedEvents"] = ev.droppedEvents;
   d["vibrations"] = IntArray(ev.vibrations);
   d["analytics"] = StringArray(ev.analytics);
   d["scenes"] = StringArray(ev.scenes);

@@ -55,7 +55,7 @@ void RunStats::Observe(GameHost& host) {
     if (scene != lastScene_ || e->scene().name() != lastSceneName_ || e->time().frameCount() < lastFrame_) {
       lastScene_ = scene;
       lastSceneName_ = e->scene().name();
-      host.events().scenes.push_back(lastSceneName_);
+      host.events().AddScene(lastSceneName_);
     }
     lastFrame_ = e->time().frameCount();
   }

@@ -2,14 +2,27 @@
 
 namespace eh {
 
-void EventBuffer::Add(const LogLine& line) {
-  auto& list = line.level == LogLevel::Warning ? warnings : log;
-  if (list.size() >= kMaxLines) {
-    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(kMaxLines / 2));
-    droppedLines += static_cast<int64_t>(kMaxLines / 2);
+namespace {
+
+// Appends to a list of at most kMaxLines entries, dropping the older half when full.
+template <class T>
+void PushCapped(std::vector<T>& list, T value, int64_t* dropped) {
+  if (list.size() >= EventBuffer::kMaxLines) {
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(EventBuffer::kMaxLines / 2));
+    *dropped += static_cast<int64_t>(EventBuffer::kMaxLines / 2);
   }
-  list.push_back(line.text);
+  list.push_back(std::move(value));
 }
+
+}  // namespace
+
+void EventBuffer::Add(const LogLine& line) {
+  PushCapped(line.level == LogLevel::Warning ? warnings : log, line.text, &droppedLines);
+}
+
+void EventBuffer::AddVibration(int ms) { PushCapped(vibrations, ms, &droppedEvents); }
+void EventBuffer::AddAnalytics(std::string call) { PushCapped(analytics, std::move(call), &droppedEvents); }
+void EventBuffer::AddScene(std::string name) { PushCapped(scenes, std::move(name), &droppedEvents); }
 
 void EventBuffer::Clear() {
   log.clear();
@@ -18,6 +31,7 @@ void EventBuffer::Clear() {
   analytics.clear();
   scenes.clear();
   droppedLines = 0;
+  droppedEvents = 0;
 }
 
 ServiceBundle::ServiceBundle(const ServiceParts& parts)
@@ -50,9 +64,9 @@ void ServiceBundle::DrainInto(EventBuffer& events) {
     for (const LogLine& l : log_->TakeLines()) events.Add(l);
   }
   if (!haptics_->requests().empty()) {
-    for (int ms : haptics_->TakeRequests()) events.vibrations.push_back(ms);
+    for (int ms : haptics_->TakeRequests()) events.AddVibration(ms);
   }
-  for (std::string& call : analytics_.TakeCalls()) events.analytics.push_back(std::move(call));
+  for (std::string& call : analytics_.TakeCalls()) events.AddAnalytics(std::move(call));
 }
 
 void ServiceBundle::Discard() {

@@ -22,16 +22,22 @@
 namespace eh {
 
 // What the game said: log and warning lines, vibrations, analytics calls, and
-// the scenes that came up (a host's observer adds those).
+// the scenes that came up (a host's observer adds those). Every list holds at
+// most kMaxLines entries: when one is full its older half is dropped (and
+// counted), so a run of any length between dumps stays bounded.
 struct EventBuffer {
-  static constexpr size_t kMaxLines = 10000;  // older lines are dropped first
+  static constexpr size_t kMaxLines = 10000;
   std::vector<std::string> log;        // information lines
   std::vector<std::string> warnings;   // warning lines
   std::vector<int> vibrations;         // milliseconds
   std::vector<std::string> analytics;  // calls by name
   std::vector<std::string> scenes;     // scenes that came up, in order
-  int64_t droppedLines = 0;
+  int64_t droppedLines = 0;            // from log and warnings
+  int64_t droppedEvents = 0;           // from vibrations, analytics and scenes
   void Add(const LogLine& line);
+  void AddVibration(int ms);
+  void AddAnalytics(std::string call);
+  void AddScene(std::string name);
   void Clear();
 };
 

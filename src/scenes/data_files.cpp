@@ -1,6 +1,7 @@
 // Reading the data files under assets/ into one JSON document, and editing
 // that document before it is converted (--set).
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -82,8 +83,10 @@ bool SetGameDataValue(json& doc, const std::string& dottedPath, const json& valu
     const bool numeric = !p.empty() && p.find_first_not_of("0123456789") == std::string::npos;
     json* next = nullptr;
     if (node->is_array() && numeric) {
-      const size_t index = std::stoul(p);
-      if (index < node->size()) next = &(*node)[index];
+      size_t index = 0;
+      const auto [end, ec] = std::from_chars(p.data(), p.data() + p.size(), index);
+      // An index too large for any number type is past the end like any other.
+      if (ec == std::errc() && end == p.data() + p.size() && index < node->size()) next = &(*node)[index];
     } else if (node->is_object() && node->contains(p)) {
       next = &(*node)[p];
     }
@@ -92,6 +95,10 @@ bool SetGameDataValue(json& doc, const std::string& dottedPath, const json& valu
       return false;
     }
     node = next;
+  }
+  if (JsonDeeperThan(value, kMaxValueDepth)) {
+    if (error) *error = dottedPath + ": the value nests deeper than " + std::to_string(kMaxValueDepth) + " levels";
+    return false;
   }
   *node = value;
   return true;

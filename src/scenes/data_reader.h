@@ -7,6 +7,8 @@
 // "assets/economy.json: upgrades[1].basePrice: expected an integer".
 // This is the only game header that speaks JSON; the builders take GameData.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,9 +22,29 @@ bool ReadGameData(const std::string& assetsDir, nlohmann::json* out, std::string
 
 // Replaces one existing value: the path is dotted into the document, numeric
 // parts index arrays ("economy.upgrades.0.basePrice"). False with an error
-// when the path doesn't exist.
+// when the path doesn't exist or the value nests deeper than kMaxValueDepth.
 bool SetGameDataValue(nlohmann::json& doc, const std::string& dottedPath, const nlohmann::json& value,
                       std::string* error);
+
+// Deepest nesting of arrays and objects accepted in a value from the command line.
+inline constexpr int kMaxValueDepth = 64;
+
+// True when `v` nests arrays and objects more than `limit` levels deep. Walks
+// without recursion, so any depth the parser produced is safe to measure.
+template <class Json>
+bool JsonDeeperThan(const Json& v, int limit) {
+  std::vector<std::pair<const Json*, int>> todo{{&v, v.is_structured() ? 1 : 0}};
+  while (!todo.empty()) {
+    const auto [node, depth] = todo.back();
+    todo.pop_back();
+    if (depth > limit) return true;
+    if (!node->is_structured()) continue;
+    for (const auto& child : *node) {
+      if (child.is_structured()) todo.emplace_back(&child, depth + 1);
+    }
+  }
+  return false;
+}
 
 // Converts the document into GameData, checking everything on the way (types,
 // names, ranges, table lengths, prices); false with a message naming the file

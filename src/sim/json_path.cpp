@@ -98,7 +98,8 @@ bool ResolvePath(const Json& root, std::string_view path, Json* out, std::string
       *out = node->get_ref<const std::string&>().size();
       return true;
     }
-    *error = where + " is " + (node->is_null() ? std::string("null") : node->dump()) +
+    *error = where + " is " + (node->is_null() ? std::string("null")
+                                            : node->dump(-1, ' ', false, Json::error_handler_t::replace)) +
              ", which has no part '" + parts[i] + "'";
     return false;
   }

@@ -140,7 +140,7 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions* out, std::strin
       o.hasBot = true;
     } else if (name == "--for") {
       if (!ParseDuration(value, &o.botSeconds) || o.botSeconds <= 0) {
-        *error = "--for: expected a duration like 3600, 90m or 1h, got '" + value + "'";
+        *error = "--for: expected a duration like 3600, 90m or 1h (at most 1000 days), got '" + value + "'";
         return false;
       }
       haveFor = true;

@@ -13,6 +13,10 @@ namespace eh::sim {
 
 namespace {
 
+// JSON text of a value; bytes that are not UTF-8 (a damaged store's keys and
+// values, quoted in warnings too) come out as U+FFFD instead of stopping the run.
+std::string JsonText(const Json& v) { return v.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
 std::string Fixed(double v, int decimals) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", decimals, v);
@@ -75,7 +79,7 @@ bool ScenarioRunner::WorldOf(const std::string& path, float* x, float* z, std::s
     return false;
   }
   if (!v.is_object() || !v.contains("x") || !v.contains("z") || !v["x"].is_number() || !v["z"].is_number()) {
-    *error = "'" + path + "' is " + v.dump() + ", not an object with numbers x and z";
+    *error = "'" + path + "' is " + JsonText(v) + ", not an object with numbers x and z";
     return false;
   }
   *x = v["x"].get<float>();
@@ -133,7 +137,7 @@ bool ScenarioRunner::Exec(const Command& c, std::string* error) {
     case CommandKind::StoreRemove:
       return ExecTestAid(c, error);
     case CommandKind::Dump:
-      out_ << BuildDump(host_, stats_).dump() << "\n";
+      out_ << JsonText(BuildDump(host_, stats_)) << "\n";
       out_.flush();
       host_.events().Clear();
       // live.peak, like the events, covers the time since the previous dump.
@@ -326,10 +330,10 @@ bool ScenarioRunner::Expect(const Command& c, std::string* error) {
   }
   const bool ok = CompareValues(actual, c.op, c.value, &why);
   if (ok) return true;
-  std::string shown = actual.dump();
+  std::string shown = JsonText(actual);
   if (shown.size() > 2000) shown = shown.substr(0, 2000) + "...";
   *error = "expectation failed\n  path:     " + c.text + "\n  expected: " + OpName(c.op) + " " +
-           c.value.dump() + "\n  actual:   " + shown;
+           JsonText(c.value) + "\n  actual:   " + shown;
   if (!why.empty()) *error += "\n  (" + why + ")";
   return false;
 }

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "scenes/data_reader.h"
+
 namespace eh::sim {
 
 namespace {
@@ -108,6 +110,7 @@ bool ParseDuration(std::string_view text, double* seconds, bool allowSign) {
   // A plain number is seconds.
   double plain = 0;
   if (text.front() != '+' && text.front() != '-' && ParseDouble(text, &plain)) {
+    if (plain > kMaxDurationSeconds) return false;
     *seconds = sign * plain;
     return true;
   }
@@ -130,7 +133,7 @@ bool ParseDuration(std::string_view text, double* seconds, bool allowSign) {
     total += v * scale;
     text.remove_prefix(n + 1);
   }
-  if (!std::isfinite(total)) return false;
+  if (!std::isfinite(total) || total > kMaxDurationSeconds) return false;
   *seconds = sign * total;
   return true;
 }
@@ -194,7 +197,7 @@ struct LineParser {
   }
   bool Seconds(size_t i, double* out) {
     if (ParseDuration(w[i], out)) return true;
-    error = "bad duration '" + w[i] + "' (seconds, or like 90s, 8h, 1h30m)";
+    error = "bad duration '" + w[i] + "' (seconds, or like 90s, 8h, 1h30m; at most 1000 days)";
     return false;
   }
 
@@ -268,7 +271,7 @@ struct LineParser {
       if (!IsQuoted(w[1]) && !arg.empty() && (arg[0] == '+' || arg[0] == '-')) {
         c.kind = CommandKind::ClockShift;
         if (!ParseDuration(arg, &c.num[0], true)) {
-          error = "bad duration '" + arg + "' (like +8h, +90m, -1d)";
+          error = "bad duration '" + arg + "' (like +8h, +90m, -1d; at most 1000 days)";
           return false;
         }
         return true;
@@ -337,6 +340,11 @@ struct LineParser {
         while (!rest.empty() && !IsSpace(rest.front())) rest.remove_prefix(1);
       }
       c.value = ParseValue(rest);
+      // Deeper values would overflow the stack when compared or printed.
+      if (JsonDeeperThan(c.value, kMaxValueDepth)) {
+        error = "the expected value nests deeper than " + std::to_string(kMaxValueDepth) + " levels";
+        return false;
+      }
       return true;
     }
     if (name == "bot") {

@@ -69,8 +69,12 @@ bool SplitWords(std::string_view line, std::vector<std::string>* words, std::str
 // Durations: a plain number of seconds ("90", "1.5") or numbers with units
 // s, m, h, d in any combination ("8h", "90m", "1h30m", "2.5s"). A leading '+'
 // or '-' is allowed when `allowSign` is set. False on anything else, on a
-// negative result without a sign, or on a non-finite value.
+// negative result without a sign, on a non-finite value, or beyond
+// kMaxDurationSeconds either way.
 bool ParseDuration(std::string_view text, double* seconds, bool allowSign = false);
+// 1000 days: longer runs and clock jumps are typing mistakes, and beyond them
+// the calendar arithmetic would overflow.
+inline constexpr double kMaxDurationSeconds = 1000.0 * 86400.0;
 
 // "yyyy/MM/dd HH:mm" (a valid date and time) into `out`.
 bool ParseClock(std::string_view text, LocalDateTime* out);
