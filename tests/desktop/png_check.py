@@ -10,6 +10,7 @@ the image (x from the left, y from the top), so any window size works.
   # check: mean FX FY FW FH R G B TOL the region's mean colour within TOL of R G B
   # check: contrast FX FY FW FH MIN   the region's brightest and darkest luminance differ by MIN
   # check: boss                       a lit boss shape above the centre, not background
+  # check: size W H                   the image is W x H pixels
 
 Python 3 with zlib only. Usage: png_check.py SCENARIO IMAGE.png
 """
@@ -123,6 +124,9 @@ def check(img, words):
         pts = img.region(0.35, 0.2, 0.3, 0.2)
         lit = sum(1 for p in pts if abs(lum(p) - lum(bg)) > 25)
         return lit > 0.4 * len(pts), f"only {lit} of {len(pts)} pixels differ from the background {bg}"
+    if kind == "size":
+        w, h = int(args[0]), int(args[1])
+        return (img.w, img.h) == (w, h), f"the image is {img.w} x {img.h}, not {w} x {h}"
     raise ValueError(f"unknown check '{kind}'")
 
 

@@ -57,9 +57,14 @@ int DesktopWindow::Open(const WindowOptions& o) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   AskForGlesContext();
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Event Horizon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width, o.height,
-                             flags);
+  SDL_Rect rect{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), o.width, o.height};
+  if (o.fullscreen) {
+    flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // Open at the display's size: without a window manager nobody resizes the
+    // window, yet SDL would report the display's size as the drawable.
+    SDL_GetDisplayBounds(0, &rect);
+  }
+  window_ = SDL_CreateWindow("Event Horizon", rect.x, rect.y, rect.w, rect.h, flags);
   if (!window_) {
     std::fprintf(stderr,
                  "horizon: cannot open a window (%s); run the simulator (horizon-sim) or the web build "
@@ -153,6 +158,9 @@ void DesktopWindow::PollEvents(Listener& listener) {
     }
     if (TouchTracker* touches = listener.InputTouches()) HandleInput(ev, *touches, listener.InputEngine());
   }
+  // A size change may come without an event (a fullscreen switch, a window
+  // manager that starts late): every frame draws at the size SDL reports now.
+  SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
 }
 
 void DesktopWindow::HandleInput(const SDL_Event& ev, TouchTracker& touches, Engine* engine) {
