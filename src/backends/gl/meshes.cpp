@@ -184,6 +184,26 @@ MeshData BuildTorus(int segments, int sides, float majorRadius, float minorRadiu
   return Revolve(profile, normals, segments);
 }
 
+MeshData BuildGlowRing(int segments) {
+  // Three circles: uv.x runs 0 (inner), 0.5 (on the ring), 1 (outer) across the halo.
+  MeshData g;
+  const float radii[3] = {0.3f, 0.46f, 0.7f};
+  const float us[3] = {0.f, 0.5f, 1.f};
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2.f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+    for (int k = 0; k < 3; ++k) AddVertex(g, Vec3(std::cos(a), 0.f, std::sin(a)) * radii[k], {0, 1, 0}, {us[k], 0.5f});
+    if (s > 0) {
+      const int b = 3 * s, p = b - 3;
+      for (int k = 0; k < 2; ++k) {
+        AddTri(g, p + k, p + k + 1, b + k);
+        AddTri(g, p + k + 1, b + k + 1, b + k);
+      }
+    }
+  }
+  g.FinishBounds();
+  return g;
+}
+
 const std::vector<std::string>& CustomMeshNames() {
   static const std::vector<std::string> names = {"rocket", "donut",  "ufo",   "satellite", "saturn",
                                                  "star",   "burger", "heart", "duck",      "asteroid"};

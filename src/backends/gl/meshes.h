@@ -36,6 +36,8 @@ MeshData BuildRing(int segments, float innerRadius);
 MeshData BuildCapsule(int segments, int rings);
 MeshData BuildCone(int segments);
 MeshData BuildTorus(int segments, int sides, float majorRadius, float minorRadius);
+// The halo drawn around glowing rings: from 0.6 to 1.4 of a ring of radius 0.5 in x-z.
+MeshData BuildGlowRing(int segments);
 
 // Names of the custom meshes the renderer knows ("rocket", "donut", ...).
 const std::vector<std::string>& CustomMeshNames();
