@@ -18,7 +18,9 @@ namespace eh {
 class Material : public Tracked {
  public:
   std::string name;
-  std::string shader = "lit";  // how a renderer draws it: "lit", "unlit", "blackhole", "ring", "additive"
+  // How a renderer draws it: "lit", "unlit", "blackhole", "ring", "additive",
+  // "starfield" (a sky over the whole view in the material's colour, with stars).
+  std::string shader = "lit";
   Color GetColor(std::string_view property) const;
   void SetColor(std::string_view property, const Color& c);
   bool HasColor(std::string_view property) const;

@@ -160,9 +160,9 @@ class Reader {
   }
   Read Shader(std::string* out) const {
     return [this, out](const json& v, const std::string& p) {
-      static const std::set<std::string> shaders = {"lit", "unlit", "blackhole", "ring", "additive"};
+      static const std::set<std::string> shaders = {"lit", "unlit", "blackhole", "ring", "additive", "starfield"};
       if (!v.is_string() || !shaders.count(v.get<std::string>())) {
-        return Fail(p, "expected one of lit, unlit, blackhole, ring, additive");
+        return Fail(p, "expected one of lit, unlit, blackhole, ring, additive, starfield");
       }
       *out = v.get<std::string>();
       return true;

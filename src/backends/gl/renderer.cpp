@@ -8,6 +8,7 @@
 
 #include "backends/gl/renderer_impl.h"
 #include "backends/gl/shaders.h"
+#include "backends/gl/sky_shaders.h"
 #include "platform/camera.h"
 
 namespace eh::gl {
@@ -51,7 +52,8 @@ bool Renderer::Impl::BuildPrograms(std::string* error) {
   const Src srcs[kProgCount] = {{kWorldVertexShader, kLitFragmentShader},
                                 {kWorldVertexShader, kUnlitFragmentShader},
                                 {kWorldVertexShader, kBlackHoleFragmentShader},
-                                {kUIVertexShader, kUIFragmentShader}};
+                                {kUIVertexShader, kUIFragmentShader},
+                                {kSkyVertexShader, kSkyFragmentShader}};
   for (int i = 0; i < kProgCount; ++i) {
     std::string log;
     GLuint vs = Compile(GL_VERTEX_SHADER, srcs[i].vs, &log);
@@ -93,6 +95,7 @@ bool Renderer::Impl::BuildPrograms(std::string* error) {
     programs[i].time = glGetUniformLocation(p, "uTime");
     programs[i].light = glGetUniformLocation(p, "uLight");
     programs[i].tex = glGetUniformLocation(p, "uTex");
+    programs[i].view = glGetUniformLocation(p, "uView");
   }
   return true;
 }
@@ -139,6 +142,7 @@ void Renderer::Impl::UseProgram(Program p, const glm::mat4& matrix) {
     glUniform3f(pr.light, l.x, l.y, l.z);
   }
   if (pr.tex >= 0) glUniform1i(pr.tex, 0);
+  if (pr.view >= 0) glUniform4f(pr.view, camPos.x, camPos.z, halfH, 2.f * halfH / static_cast<float>(screenHeight));
 }
 
 void Renderer::Impl::DrawWorldStream(Stream<WorldVertex>& s, Program p) {
@@ -189,6 +193,62 @@ void Renderer::Impl::DrawUIStream(Stream<UIVertex>& s, const glm::mat4& matrix) 
   }
 }
 
+void Renderer::Impl::SetView(Camera* cam, int width, int height, Color* clear) {
+  *clear = Color(0.f, 0.f, 0.f, 1.f);
+  if (!cam) return;
+  *clear = cam->backgroundColor;
+  view = cam->ViewMatrix();
+  proj = cam->ProjectionMatrix();
+  viewProj = proj * view;
+  camPos = cam->transform().position();
+  camRight = cam->transform().right();
+  camUp = cam->transform().up();
+  camForward = cam->transform().forward();
+  halfH = cam->orthographic ? cam->orthographicSize : cam->farClipPlane;
+  halfW = halfH * (static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
+}
+
+void Renderer::Impl::Submit(int width, int height, const Color& clear) {
+  glViewport(0, 0, width, height);
+  glClearColor(clear.r, clear.g, clear.b, 1.f);
+  glClearDepthf(1.f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // The view matrix mirrors (determinant -1), so winding flips: draw both sides.
+  glDisable(GL_CULL_FACE);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
+
+  // The sky lies behind everything: drawn first, at the background's depth.
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_ALWAYS);  // (a disabled test would not write depth)
+  DrawWorldStream(batches[kSky], kProgSky);
+  glDepthFunc(GL_LEQUAL);
+  DrawWorldStream(batches[kOpaqueUnlit], kProgUnlit);
+  DrawWorldStream(batches[kOpaqueLit], kProgLit);
+
+  glDepthMask(GL_FALSE);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // The black hole blends over what fell under it and leaves depth to the rings.
+  DrawWorldStream(batches[kBlackHoleGlow], kProgBlackHole);
+  DrawWorldStream(batches[kBlackHole], kProgBlackHole);
+  DrawWorldStream(batches[kBlendUnlit], kProgUnlit);
+  DrawWorldStream(batches[kBlendLit], kProgLit);
+  // Light adds up over everything below it (rings dip under the background's top).
+  glDisable(GL_DEPTH_TEST);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  DrawWorldStream(batches[kAdditive], kProgUnlit);
+
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  DrawUIStream(worldText, viewProj);
+  const glm::mat4 pixels = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
+  DrawUIStream(hud, pixels);
+  glDepthMask(GL_TRUE);
+}
+
 void Renderer::Render(Engine& engine, int width, int height, bool lowQuality) {
   Impl& m = *impl_;
   stats_ = RenderStats{};
@@ -201,59 +261,13 @@ void Renderer::Render(Engine& engine, int width, int height, bool lowQuality) {
   m.hud.Clear();
 
   Camera* cam = engine.mainCamera();
-  Color clear(0.f, 0.f, 0.f, 1.f);
-  if (cam) {
-    clear = cam->backgroundColor;
-    m.view = cam->ViewMatrix();
-    m.proj = cam->ProjectionMatrix();
-    m.viewProj = m.proj * m.view;
-    m.camPos = cam->transform().position();
-    m.camRight = cam->transform().right();
-    m.camUp = cam->transform().up();
-    m.camForward = cam->transform().forward();
-    m.halfH = cam->orthographic ? cam->orthographicSize : cam->farClipPlane;
-    m.halfW = m.halfH * (static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
-  }
+  Color clear;
+  m.SetView(cam, width, height, &clear);
   const auto t0 = std::chrono::steady_clock::now();
   m.CollectWorld(engine.scene(), cam);
   m.CollectHud(engine, width, height);
   const auto t1 = std::chrono::steady_clock::now();
-
-  glViewport(0, 0, width, height);
-  glClearColor(clear.r, clear.g, clear.b, 1.f);
-  glClearDepthf(1.f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  // The view matrix mirrors (determinant -1), so winding flips: draw both sides.
-  glDisable(GL_CULL_FACE);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, m.texture);
-  for (GLuint a = 0; a < 5; ++a) glEnableVertexAttribArray(a);
-
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
-  glDisable(GL_BLEND);
-  m.DrawWorldStream(m.batches[kOpaqueUnlit], kProgUnlit);
-  m.DrawWorldStream(m.batches[kOpaqueLit], kProgLit);
-
-  glDepthMask(GL_FALSE);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  // The black hole blends over what fell under it and leaves depth to the rings.
-  m.DrawWorldStream(m.batches[kBlackHoleGlow], kProgBlackHole);
-  m.DrawWorldStream(m.batches[kBlackHole], kProgBlackHole);
-  m.DrawWorldStream(m.batches[kBlendUnlit], kProgUnlit);
-  m.DrawWorldStream(m.batches[kBlendLit], kProgLit);
-  // Light adds up over everything below it (rings dip under the background's top).
-  glDisable(GL_DEPTH_TEST);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-  m.DrawWorldStream(m.batches[kAdditive], kProgUnlit);
-
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  m.DrawUIStream(m.worldText, m.viewProj);
-  const glm::mat4 pixels = glm::ortho(0.f, static_cast<float>(width), 0.f, static_cast<float>(height), -1.f, 1.f);
-  m.DrawUIStream(m.hud, pixels);
-  glDepthMask(GL_TRUE);
+  m.Submit(width, height, clear);
   const auto t2 = std::chrono::steady_clock::now();
   stats_.buildMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   stats_.submitMs = std::chrono::duration<double, std::milli>(t2 - t1).count();

@@ -13,6 +13,7 @@
 #include "backends/gl/atlas.h"
 #include "backends/gl/meshes.h"
 #include "backends/gl/renderer.h"
+#include "platform/camera.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -79,9 +80,9 @@ struct Stream {
   }
 };
 
-enum Batch { kOpaqueLit, kOpaqueUnlit, kBlackHoleGlow, kBlackHole, kBlendLit, kBlendUnlit, kAdditive, kBatchCount };
+enum Batch { kSky, kOpaqueLit, kOpaqueUnlit, kBlackHoleGlow, kBlackHole, kBlendLit, kBlendUnlit, kAdditive, kBatchCount };
 
-enum Program { kProgLit, kProgUnlit, kProgBlackHole, kProgUI, kProgCount };
+enum Program { kProgLit, kProgUnlit, kProgBlackHole, kProgUI, kProgSky, kProgCount };
 
 struct Shading {
   Color base{1.f};
@@ -96,7 +97,7 @@ struct Renderer::Impl {
   GLuint vbo = 0, ibo = 0;
   struct Prog {
     GLuint id = 0;
-    GLint viewProj = -1, time = -1, light = -1, tex = -1;
+    GLint viewProj = -1, time = -1, light = -1, tex = -1, view = -1;
   };
   std::array<Prog, kProgCount> programs;
 
@@ -121,9 +122,13 @@ struct Renderer::Impl {
   RenderStats* stats = nullptr;
 
   bool BuildPrograms(std::string* error);
+  void SetView(Camera* cam, int width, int height, Color* clear);
+  void Submit(int width, int height, const Color& clear);
   const MeshData& MeshFor(const MeshRenderer& mr) const;
   void CollectWorld(Scene& scene, Camera* cam);
   void AddMesh(const MeshRenderer& mr, const Object& obj);
+  void AddSky(const Shading& sh, float height);
+  void AddHalo(const MeshRenderer& mr, const glm::mat4& model, float radius, const Shading& sh);
   void AddGlow(const MeshRenderer& mr, const glm::mat4& model, float worldRadius, const Color& glow);
   void AddTrail(const TrailRenderer& tr);
   void AddParticles(const ParticleSystem& ps, const Object& obj);

@@ -50,6 +50,8 @@ Shading Renderer::Impl::ShadingFor(const MeshRenderer& mr) const {
     s.base = Color(Vec3(s.base) * 0.45f, s.base.a);
     s.emission *= 0.5f;
     s.batch = kAdditive;
+  } else if (shader == "starfield") {
+    s.batch = kSky;
   } else if (shader == "additive") {
     s.batch = kAdditive;
   } else if (shader == "unlit") {
@@ -66,11 +68,17 @@ void Renderer::Impl::AddMesh(const MeshRenderer& mr, const Object& obj) {
   const Vec3 centre(model[3]);
   const float scale = std::max({glm::length(Vec3(model[0])), glm::length(Vec3(model[1])), glm::length(Vec3(model[2]))});
   const float radius = mesh.radius * scale;
+  const Shading sh = ShadingFor(mr);
+  if (sh.batch == kSky) {
+    // The sky stands in for the background's top face (what lies below it stays hidden).
+    AddSky(sh, centre.y + 0.5f * glm::length(Vec3(model[1])));
+    AddHalo(mr, model, radius, sh);
+    return;
+  }
   // Cull against the orthographic view (the camera looks straight down; depth is never an issue).
   const Vec3 d = centre - camPos;
   if (std::fabs(glm::dot(d, camRight)) > halfW + radius || std::fabs(glm::dot(d, camUp)) > halfH + radius) return;
 
-  const Shading sh = ShadingFor(mr);
   if (sh.base.a <= 0.003f && !sh.hasEmission) return;
   Stream<WorldVertex>& stream = batches[sh.batch];
   auto& chunk = stream.Reserve(mesh.positions.size());
@@ -113,13 +121,48 @@ void Renderer::Impl::AddMesh(const MeshRenderer& mr, const Object& obj) {
   for (uint16_t idx : mesh.indices) chunk.indices.push_back(static_cast<uint16_t>(base + idx));
   ++stats->meshes;
 
-  // Emissive meshes get a halo (the black hole's translucent disc is its own glow).
-  if (!lowQuality && sh.hasEmission && !blackHole && sh.batch != kBlendUnlit) {
-    Color glow = sh.emission / enorm;
-    const bool ring = mr.shape == MeshShape::Ring || mr.shape == MeshShape::Torus;
-    glow.a = Clamp01((ring ? 0.12f : 0.35f) + 0.06f * enorm) * sh.base.a;
-    AddGlow(mr, model, radius, glow);
+  // The black hole's translucent disc is its own glow.
+  if (!blackHole && sh.batch != kBlendUnlit) AddHalo(mr, model, radius, sh);
+}
+
+void Renderer::Impl::AddHalo(const MeshRenderer& mr, const glm::mat4& model, float radius, const Shading& sh) {
+  // Emissive meshes glow around them.
+  if (lowQuality || !sh.hasEmission) return;
+  const float enorm = std::max({sh.emission.r, sh.emission.g, sh.emission.b, 1.f});
+  Color glow = sh.emission / enorm;
+  const bool ring = mr.shape == MeshShape::Ring || mr.shape == MeshShape::Torus;
+  glow.a = Clamp01((ring ? 0.12f : 0.35f) + 0.06f * enorm) * sh.base.a;
+  AddGlow(mr, model, radius, glow);
+}
+
+void Renderer::Impl::AddSky(const Shading& sh, float height) {
+  // The whole view, a little wider than the screen, at the background's height.
+  auto& chunk = batches[kSky].Reserve(4);
+  const uint16_t base = static_cast<uint16_t>(chunk.vertices.size());
+  const float emax = std::max({sh.emission.r, sh.emission.g, sh.emission.b, 1.f});
+  WorldVertex v{};
+  v.ny = 127;
+  v.r = ToByte(sh.base.r);
+  v.g = ToByte(sh.base.g);
+  v.b = ToByte(sh.base.b);
+  v.a = 255;
+  v.er = ToByte(sh.emission.r / emax);
+  v.eg = ToByte(sh.emission.g / emax);
+  v.eb = ToByte(sh.emission.b / emax);
+  v.ea = ToByte(emax / 8.f);
+  const Vec3 centre(camPos.x, height, camPos.z);
+  const Vec3 r = camRight * (halfW * 1.05f), u = camUp * (halfH * 1.05f);
+  const Vec3 corners[4] = {centre - r - u, centre + r - u, centre + r + u, centre - r + u};
+  for (const Vec3& c : corners) {
+    v.x = c.x;
+    v.y = c.y;
+    v.z = c.z;
+    chunk.vertices.push_back(v);
   }
+  const uint16_t q[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                         base, static_cast<uint16_t>(base + 2), static_cast<uint16_t>(base + 3)};
+  chunk.indices.insert(chunk.indices.end(), q, q + 6);
+  ++stats->meshes;
 }
 
 void Renderer::Impl::AddGlow(const MeshRenderer& mr, const glm::mat4& model, float worldRadius, const Color& glow) {
