@@ -27,6 +27,13 @@ void GameHost::Kill() {
   RevertStore();
 }
 
+bool GameHost::RestartIfAsked() {
+  ServiceBundle* b = running() ? bundle() : nullptr;
+  if (!b || !b->bridge().TakeRestartRequest()) return false;
+  Launch();
+  return true;
+}
+
 void GameHost::Stop() {
   if (ServiceBundle* b = bundle()) lastPending_ = b->notifications().pending();
   Drain();

@@ -55,6 +55,9 @@ class GameHost {
   [[nodiscard]] virtual int screenHeight() const = 0;
   [[nodiscard]] virtual double frameDelta() const = 0;
 
+  // The clipboard and restart requests of the running game; null when none.
+  virtual AppBridge* appBridge() { return running() && bundle() ? &bundle()->bridge() : nullptr; }
+
   EventBuffer& events() { return events_; }
   // Frames run since the host was made, over every launch.
   [[nodiscard]] int64_t totalFrames() const { return totalFrames_; }
@@ -73,6 +76,10 @@ class GameHost {
   virtual ServiceBundle* bundle() = 0;
   // Collects what the run's services said into events().
   virtual void Drain();
+  // After a frame: when the game asked to start again (an imported save),
+  // starts it as a killed and relaunched process would: no quit callbacks,
+  // the store as last flushed. True then.
+  bool RestartIfAsked();
 
   EventBuffer events_;
   int64_t totalFrames_ = 0;

@@ -45,6 +45,7 @@ void HeadlessHost::StartRun() {
   o.screenHeight = config_.screenHeight;
   o.clockStart = idleClock_;
   o.store = store_.get();
+  o.bridge = &bridge_;
   platform_ = std::make_unique<HeadlessPlatform>(o);
   DeviceInfo& d = platform_->device();
   d.appVersion = config_.version;
@@ -74,6 +75,7 @@ void HeadlessHost::Step(int frames) {
     platform_->Step(1);
     ++totalFrames_;
     Drain();
+    RestartIfAsked();
     if (afterFrame) afterFrame();
     if (!platform_) return;
   }

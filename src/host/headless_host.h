@@ -47,6 +47,8 @@ class HeadlessHost : public GameHost {
   double frameDelta() const override { return 1.0 / config_.fps; }
 
   HeadlessPlatform* platform() { return platform_.get(); }
+  // The clipboard every run shares (the simulator's stand-in for the system's).
+  AppBridge* appBridge() override { return &bridge_; }
   const HostConfig& config() const { return config_; }
 
  protected:
@@ -63,6 +65,7 @@ class HeadlessHost : public GameHost {
   Log storeLog_;  // the store's warnings while no application runs
   std::unique_ptr<PreferenceStore> store_;
   std::unique_ptr<HeadlessPlatform> platform_;
+  AppBridge bridge_;
   TouchTracker idleTouches_;
   LocalDateTime idleClock_;
 };

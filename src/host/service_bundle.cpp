@@ -39,7 +39,8 @@ ServiceBundle::ServiceBundle(const ServiceParts& parts)
       clock_(parts.clock),
       device_(parts.device),
       log_(parts.log ? parts.log : &ownLog_),
-      haptics_(parts.haptics ? parts.haptics : &ownHaptics_) {}
+      haptics_(parts.haptics ? parts.haptics : &ownHaptics_),
+      bridge_(parts.bridge ? parts.bridge : &ownBridge_) {}
 
 Services ServiceBundle::services() {
   Services s;
@@ -50,6 +51,7 @@ Services ServiceBundle::services() {
   s.haptics = haptics_;
   s.notifications = &notifications_;
   s.analytics = &analytics_;
+  s.bridge = bridge_;
   return s;
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/analytics.h"
+#include "platform/app_bridge.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/haptics.h"
@@ -48,6 +49,7 @@ struct ServiceParts {
   DeviceInfo device;                 // copied into the bundle
   Log* log = nullptr;                // null: the bundle's own log; else not owned
   Haptics* haptics = nullptr;        // null: the bundle's recording haptics; else not owned
+  AppBridge* bridge = nullptr;       // null: the bundle's own (a clipboard in memory); else not owned
   // Sound: the back end's audio output joins the parts (and Services) here.
 };
 
@@ -69,6 +71,7 @@ class ServiceBundle {
   Haptics& haptics() { return *haptics_; }
   NotificationService& notifications() { return notifications_; }
   Analytics& analytics() { return analytics_; }
+  AppBridge& bridge() { return *bridge_; }
 
   // Moves the lines logged, the vibrations asked for and the analytics calls
   // made since the last call into `events`.
@@ -86,6 +89,8 @@ class ServiceBundle {
   Haptics* haptics_;
   NotificationService notifications_;
   Analytics analytics_;
+  AppBridge ownBridge_;
+  AppBridge* bridge_;
 };
 
 }  // namespace eh

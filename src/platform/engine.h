@@ -43,6 +43,7 @@ struct DeviceInfo;
 class Haptics;
 class NotificationService;
 class Analytics;
+class AppBridge;
 class Camera;
 class UISystem;
 class MaterialLibrary;
@@ -56,6 +57,7 @@ struct Services {
   Haptics* haptics = nullptr;
   NotificationService* notifications = nullptr;
   Analytics* analytics = nullptr;
+  AppBridge* bridge = nullptr;
 };
 
 class Engine {
@@ -111,6 +113,7 @@ class Engine {
   Haptics& haptics() { return *services_.haptics; }
   NotificationService& notifications() { return *services_.notifications; }
   Analytics& analytics() { return *services_.analytics; }
+  AppBridge& bridge() { return *services_.bridge; }
   // First enabled camera tagged "MainCamera" in the scene, else the first camera.
   Camera* mainCamera();
 

@@ -18,6 +18,7 @@
 #include "ui/options.h"
 #include "ui/powerup_button.h"
 #include "ui/progress_bar_to_next_stage.h"
+#include "ui/save_transfer_screen.h"
 #include "ui/tutorial_controller.h"
 #include "ui/ui_controller.h"
 #include "ui/upgrade_hud.h"
@@ -129,6 +130,64 @@ Object* Modal(Ui& ui, Object* root, const std::string& prefix, Vec2 panelSize, c
   t->bold = true;
   t->color = ui.pal.gold;
   return panel;
+}
+
+// The save's export and import: a heading and two buttons on the options
+// panel, and the dialog they open (its own canvas over the options screen).
+void BuildSaveTransfer(Ui& ui, Object* optPanel) {
+  const Palette& pal = ui.pal;
+  Object* heading = ui.Centered(&optPanel->transform(), "options.save.name", Vec2(0.f, -70.f), Vec2(780.f, 70.f));
+  auto* ht = heading->AddComponent<Text>();
+  ht->text = "Save code";
+  ht->fontSize = ui.normal;
+  ht->color = pal.textDim;
+  Object* exportObj = ui.Centered(&optPanel->transform(), "options.export", Vec2(-195.f, -165.f), Vec2(360.f, 110.f));
+  Button* exportButton = ui.MakeButton(exportObj, pal.panelLight, "EXPORT", ui.large);
+  Object* importObj = ui.Centered(&optPanel->transform(), "options.import", Vec2(195.f, -165.f), Vec2(360.f, 110.f));
+  Button* importButton = ui.MakeButton(importObj, pal.panelLight, "IMPORT", ui.large);
+
+  Object* root = ui.scene.CreateObject("SaveTransferScreen");
+  Canvas* canvas = ui.RootCanvas(root, 25);
+  canvas->SetEnabled(false);
+  auto* screen = root->AddComponent<SaveTransferScreen>();
+  Object* panel = Modal(ui, root, "transfer", Vec2(920.f, 780.f), "");
+  screen->canvas = canvas;
+  screen->title = panel->transform().GetChild(0)->object().GetComponent<Text>();
+  screen->body = ui.Label(&ui.Centered(&panel->transform(), "transfer.body", Vec2(0.f, 90.f), Vec2(840.f, 300.f))
+                               ->transform(),
+                          "transfer.body.text", "", ui.normal, pal.text, TextAnchor::MiddleCenter, true);
+  screen->status = ui.Label(&ui.Centered(&panel->transform(), "transfer.status", Vec2(0.f, -135.f), Vec2(840.f, 120.f))
+                                 ->transform(),
+                            "transfer.status.text", "", ui.small, pal.textDim);
+  screen->textColor = pal.textDim;
+  screen->errorColor = pal.danger;
+  screen->actionColor = pal.buy;
+  screen->dangerColor = pal.danger;
+  Object* actionObj = ui.Rect(&panel->transform(), "transfer.action", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                              Vec2(0.5f, 0.f), Vec2(-screen->closeOffsetX, 40.f), Vec2(400.f, 120.f));
+  Button* action = ui.MakeButton(actionObj, pal.buy, "", ui.large);
+  screen->action = action;
+  screen->actionLabel = actionObj->transform().GetChild(0)->object().GetComponent<Text>();
+  actionObj->SetActive(false);
+  Object* closeObj = ui.Rect(&panel->transform(), "transfer.close", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                             Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(400.f, 120.f));
+  Button* close = ui.MakeButton(closeObj, pal.accent, "CLOSE", ui.large);
+  screen->closeRect = closeObj->GetComponent<UIRect>();
+  screen->closeLabel = closeObj->transform().GetChild(0)->object().GetComponent<Text>();
+
+  const Ref<SaveTransferScreen> s(screen);
+  exportButton->onClick.push_back([s] {
+    if (s) s->Export();
+  });
+  importButton->onClick.push_back([s] {
+    if (s) s->Import();
+  });
+  action->onClick.push_back([s] {
+    if (s) s->PressedAction();
+  });
+  close->onClick.push_back([s] {
+    if (s) s->Close();
+  });
 }
 
 }  // namespace
@@ -367,13 +426,13 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
   Canvas* optCanvas = ui.RootCanvas(opt, 20);
   optCanvas->SetEnabled(false);
   auto* options = opt->AddComponent<Options>();
-  Object* optPanel = Modal(ui, opt, "options", Vec2(860.f, 720.f), texts.optionsTitle);
+  Object* optPanel = Modal(ui, opt, "options", Vec2(860.f, 900.f), texts.optionsTitle);
   struct Toggle {
     const char* id;
     const std::string& label;
     float y;
   };
-  const Toggle toggles[] = {{"quality", texts.quality, 110.f}, {"haptics", texts.haptics, -60.f}};
+  const Toggle toggles[] = {{"quality", texts.quality, 210.f}, {"haptics", texts.haptics, 60.f}};
   for (const Toggle& tg : toggles) {
     Object* label = ui.Centered(&optPanel->transform(), std::string("options.") + tg.id + ".name",
                                 Vec2(-180.f, tg.y), Vec2(400.f, 110.f));
@@ -398,6 +457,7 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
       });
     }
   }
+  BuildSaveTransfer(ui, optPanel);
   Object* optClose = ui.Rect(&optPanel->transform(), "options.close", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
                              Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(420.f, 120.f));
   Button* optCloseButton = ui.MakeButton(optClose, pal.buy, texts.close, ui.large);

@@ -244,6 +244,12 @@ Scenario commands (one a line; # starts a comment; "quotes" group words)
   money N               PlayerController.UpdatePlayerPoints(N)
   store set KEY int|string VALUE | store remove KEY
                         edit the saved store directly (saved at once)
+  export [FILE]         the save code of the store into FILE, or printed as
+                        {"saveCode": ...}
+  import FILE           the save code in FILE replaces the store whole (flushed);
+                        a running game starts again from it; a bad code fails
+  clipboard FILE | clipboard "TEXT"
+                        the clipboard the options screen's import reads
   dump                  print the state as one JSON line
   expect PATH OP VALUE  OP: == != < <= > >= contains !contains; VALUE is JSON or a bare
                         word; a failure prints path, expected and actual

@@ -136,6 +136,10 @@ bool ScenarioRunner::Exec(const Command& c, std::string* error) {
     case CommandKind::StoreSetString:
     case CommandKind::StoreRemove:
       return ExecTestAid(c, error);
+    case CommandKind::Export:
+    case CommandKind::Import:
+    case CommandKind::Clipboard:
+      return ExecSaveCode(c, error);
     case CommandKind::Dump:
       out_ << JsonText(BuildDump(host_, stats_)) << "\n";
       out_.flush();

@@ -38,6 +38,8 @@ class ScenarioRunner {
   bool ExecInput(const Command& c, std::string* error);
   bool ExecLifecycle(const Command& c, std::string* error);
   bool ExecTestAid(const Command& c, std::string* error);
+  // export, import, clipboard (save_commands.cpp).
+  bool ExecSaveCode(const Command& c, std::string* error);
   void TapAt(Vec2 p);
   void Swipe(Vec2 from, Vec2 to, double seconds);
   void HoldWorld(float x, float z, double seconds);

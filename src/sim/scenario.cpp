@@ -283,6 +283,14 @@ struct LineParser {
       }
       return true;
     }
+    if (name == "export" || name == "import" || name == "clipboard") {
+      c.kind = name == "export" ? CommandKind::Export : name == "import" ? CommandKind::Import : CommandKind::Clipboard;
+      if (name == "export" && w.size() == 1) return true;
+      if (!Count(2, name == "export" ? "export [FILE]" : (name + " FILE").c_str())) return false;
+      c.text = Unquote(w[1]);
+      c.integer = name == "clipboard" && IsQuoted(w[1]) ? 1 : 0;  // a quoted text, not a file
+      return true;
+    }
     if (name == "money") {
       c.kind = CommandKind::Money;
       if (!Count(2, "money N")) return false;

@@ -40,6 +40,9 @@ enum class CommandKind {
   Dump,         // dump
   Expect,       // expect PATH OP VALUE
   Bot,          // bot NAME DURATION
+  Export,       // export [FILE]: the save code into FILE, or printed
+  Import,       // import FILE: the save code in FILE replaces the save
+  Clipboard,    // clipboard FILE | clipboard "TEXT": the clipboard holds FILE's text, or TEXT
 };
 
 enum class ExpectOp { Eq, Ne, Lt, Le, Gt, Ge, Contains, NotContains };

@@ -4,6 +4,7 @@ string(REPLACE "@@" ";" ARGS "${ARGS}")
 file(REMOVE_RECURSE ${SCRATCH})
 file(MAKE_DIRECTORY ${SCRATCH})
 execute_process(COMMAND ${SIM} ${ARGS} ${SCENARIO}
+                WORKING_DIRECTORY ${SCRATCH}
                 RESULT_VARIABLE status
                 OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)

@@ -15,6 +15,7 @@ HeadlessPlatform::HeadlessPlatform(HeadlessOptions options)
   ServiceParts parts;
   parts.store = store_;
   parts.clock = &clock_;
+  parts.bridge = options_.bridge;
   services_ = std::make_unique<ServiceBundle>(parts);
   store_->SetLog(&services_->log());
   engine_ = services_->MakeEngine(options_.seed, options_.screenWidth, options_.screenHeight);

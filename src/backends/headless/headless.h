@@ -28,6 +28,8 @@ struct HeadlessOptions {
   LocalDateTime clockStart{2025, 1, 1, 12, 0, 0};
   // Store: null means a fresh in-memory store; otherwise the given store is used (not owned).
   PreferenceStore* store = nullptr;
+  // Clipboard and restart requests: null means the run's own; otherwise not owned.
+  AppBridge* bridge = nullptr;
 };
 
 class HeadlessPlatform {
