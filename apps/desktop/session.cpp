@@ -16,6 +16,26 @@
 namespace eh::desktop {
 namespace {
 
+// Writes `text` through a temporary file renamed over `path`.
+bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
+  const std::string tmp = path + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    if (!out) {
+      *error = "cannot write " + tmp;
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+    *error = "cannot rename " + tmp + " to " + path;
+    std::remove(tmp.c_str());
+    return false;
+  }
+  return true;
+}
+
 bool Fail(const std::string& message) {
   std::fprintf(stderr, "horizon: %s\n", message.c_str());
   return false;
@@ -68,8 +88,8 @@ class SessionRecording {
     }
     std::string error;
     const std::string dump = BuildDump(host, *stats).dump() + "\n";
-    if (!sim::WriteTextFile(path, recorder->text(), &error) ||
-        !sim::WriteTextFile(path + ".dump.json", dump, &error)) {
+    if (!WriteTextFile(path, recorder->text(), &error) ||
+        !WriteTextFile(path + ".dump.json", dump, &error)) {
       Fail(error);
       return;
     }

@@ -6,6 +6,7 @@
 #include "host/dump.h"
 #include "host/game_start.h"
 #include "platform/engine.h"
+#include "recording.h"
 
 namespace {
 
@@ -41,5 +42,6 @@ int main() {
   hooks.start = StartGame;
   hooks.qualityLevel = [](eh::Engine&) { return eh::GameQualityLevel(); };
   hooks.state = State;
+  if (eh::web::PageHasParameter("record")) eh::web::SetUpRecording(&options, &hooks);
   return eh::web::RunWebGame(options, std::move(hooks)) ? 0 : 1;
 }

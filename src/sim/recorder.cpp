@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 
 namespace eh::sim {
 namespace {
@@ -125,31 +125,13 @@ void SessionRecorder::ClockSet(const LocalDateTime& t) {
   Line("clock " + Quoted(ClockText(t)));
 }
 
-void SessionRecorder::Finish() {
+void SessionRecorder::Finish(const std::string& finalDump) {
   if (finished_) return;
   Flush();
   Line("dump");
   Line("quit");
+  if (!finalDump.empty()) Line("# final dump: " + finalDump);
   finished_ = true;
-}
-
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* error) {
-  const std::string tmp = path + ".part";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) {
-      *error = "cannot write " + tmp;
-      return false;
-    }
-  }
-  if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-    *error = "cannot rename " + tmp + " to " + path;
-    std::remove(tmp.c_str());
-    return false;
-  }
-  return true;
 }
 
 }  // namespace eh::sim

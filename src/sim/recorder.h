@@ -42,8 +42,10 @@ class SessionRecorder {
   // The wall clock jumped by `seconds` (only while paused in a real session).
   void ClockShift(double seconds);
   void ClockSet(const LocalDateTime& t);
-  // The session ends: a dump, then the application quits.
-  void Finish();
+  // The session ends: a dump, then the application quits. `finalDump`, when
+  // given, is kept as a last comment line, so the file says what it replays to.
+  void Finish(const std::string& finalDump = {});
+  [[nodiscard]] bool finished() const { return finished_; }
 
   // The scenario text so far.
   [[nodiscard]] const std::string& text() const { return text_; }
@@ -61,9 +63,5 @@ class SessionRecorder {
   bool paused_ = false;
   bool finished_ = false;
 };
-
-// Writes `text` to `path` (through a temporary file renamed over it); false
-// with a reason.
-bool WriteTextFile(const std::string& path, const std::string& text, std::string* error);
 
 }  // namespace eh::sim

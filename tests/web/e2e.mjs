@@ -8,9 +8,10 @@
 //
 //   node e2e.mjs <web dir> [--screenshot out.png]
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium or playwright-core).
-import {spawn} from "node:child_process";
+import {spawn, spawnSync} from "node:child_process";
 import {existsSync, readFileSync, readdirSync, writeFileSync} from "node:fs";
 import {join} from "node:path";
+import {tmpdir} from "node:os";
 import {gzipSync} from "node:zlib";
 
 const SKIP = 77;
@@ -21,6 +22,8 @@ const BUDGET_BYTES = 750000;         // the whole first load (every file of the 
 const webDir = process.argv[2];
 const shotAt = process.argv.indexOf("--screenshot");
 const shotPath = shotAt > 0 ? process.argv[shotAt + 1] : null;
+const simAt = process.argv.indexOf("--sim");
+const simPath = simAt > 0 ? process.argv[simAt + 1] : null;
 if (!webDir || !existsSync(join(webDir, "index.html"))) {
   console.error(`usage: node e2e.mjs <web dir with index.html> (got ${webDir})`);
   process.exit(1);
@@ -356,6 +359,58 @@ try {
   await offline.close();
 
   await context.close();
+  // --- a session recorded on the page (?record) replays in the simulator ------
+  if (simPath) {
+    const recContext = await browser.newContext({
+      viewport: {width: 390, height: 844}, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    });
+    const rp = await recContext.newPage();
+    rp.on("console", (m) => logs.push(`[record ${m.type()}] ${m.text()}`));
+    await rp.goto(url + "?record");
+    await rp.waitForFunction(() => window.ehReady === true || window.ehError, null, {timeout: 30000});
+    check(await rp.isVisible("#record"), "?record shows the record button");
+    // Taps on what is on the field (it may take a moment to fill).
+    for (let i = 0, taps = 0; i < 60 && taps < 8; i++) {
+      const st = await rp.evaluate(() => window.ehState());
+      const target = st.screen.obstacles.find((o) => o.y > 0.3 * st.screen.height) || st.screen.obstacles[0];
+      if (target) {
+        const q = await rp.evaluate(([x, y]) => window.ehCanvasToPage(x, y), [target.x, target.y]);
+        await rp.touchscreen.tap(q.x, q.y);
+        taps++;
+      }
+      await rp.waitForTimeout(150);
+    }
+    await rp.evaluate(() => {
+      for (const hidden of [true, false]) {
+        Object.defineProperty(document, "hidden", {value: hidden, configurable: true});
+        Object.defineProperty(document, "visibilityState", {value: hidden ? "hidden" : "visible", configurable: true});
+        document.dispatchEvent(new Event("visibilitychange"));
+      }
+    });
+    await rp.waitForTimeout(300);
+    const text = await rp.evaluate(() => window.ehRecording());
+    await recContext.close();
+    const file = join(tmpdir(), `eh-web-session-${process.pid}.scn`);
+    writeFileSync(file, text);
+    const replay = spawnSync(simPath, [file], {encoding: "utf8"});
+    const dumps = (replay.stdout || "").split("\n").filter((l) => l.startsWith("{"));
+    const recorded = (text.split("\n").find((l) => l.startsWith("# final dump: ")) || "").slice("# final dump: ".length);
+    const replayed = dumps.length > 0 ? dumps[dumps.length - 1] : "";
+    const differing = (a, b) => {
+      try {
+        const x = JSON.parse(a), y = JSON.parse(b);
+        return Object.keys({...x, ...y}).filter((k) => JSON.stringify(x[k]) !== JSON.stringify(y[k]))
+          .map((k) => `${k}: page ${JSON.stringify(x[k]).slice(0, 200)} / sim ${JSON.stringify(y[k]).slice(0, 200)}`).join("; ");
+      } catch (e) {
+        return "unreadable dump";
+      }
+    };
+    check(replay.status === 0 && recorded !== "" && replayed === recorded,
+          "a session recorded on the page replays in horizon-sim to the dump the page recorded",
+          `exit ${replay.status} ${(replay.stderr || "").slice(0, 300)} ${differing(recorded, replayed)}`);
+    check(/\npause\n/.test(text) && /\ndown /.test(text), "the recording holds the taps and the hidden page",
+          text.slice(0, 400));
+  }
 } catch (e) {
   check(false, "the test ran to its end", e.stack || String(e));
 } finally {

@@ -2,11 +2,12 @@
 # CTest's browser test: builds the `web` preset's page (incrementally) and runs
 # e2e.mjs against it. Exits 77 (skipped) when emscripten, Chromium, Node.js or
 # tests/web/node_modules (npm ci) are missing.
-#   run_e2e.sh <build dir of the web preset>
+#   run_e2e.sh <build dir of the web preset> [horizon-sim, to replay a recorded session]
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 root="$(cd "$here/../.." && pwd)"
 build="${1:-$root/build-web}"
+sim="${2:-}"
 
 skip() { echo "SKIP: $*"; exit 77; }
 command -v em++ >/dev/null || skip "no emscripten (apt-get install emscripten)"
@@ -26,4 +27,4 @@ cmake --build "$build" --target horizon-web -j"$jobs" >"$build/e2e-build.log" 2>
   echo "the web page did not build (log: $build/e2e-build.log)"
   exit 1
 }
-exec node "$here/e2e.mjs" "$build/web" --screenshot "$build/e2e-screenshot.png"
+exec node "$here/e2e.mjs" "$build/web" --screenshot "$build/e2e-screenshot.png" ${sim:+--sim "$sim"}

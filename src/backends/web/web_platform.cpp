@@ -47,6 +47,7 @@ EM_JS(void, eh_page_install, (const char* canvasSelector), {
     return window.ehCanvasToPage(px, py);
   };
   window.ehState = () => JSON.parse(UTF8ToString(_eh_web_state()));
+  window.ehRecording = () => UTF8ToString(_eh_web_recording());
   // The page is left (closed, navigated away, or put in the back-forward cache).
   window.addEventListener("pagehide", () => _eh_web_page_hide());
   // Back from the back-forward cache after a quit: start again from the save.
@@ -80,6 +81,9 @@ EM_JS(void, eh_page_reload, (), { location.reload(); });
 
 // "?log" in the address echoes the game's information lines too (warnings always are).
 // (No backslashes in EM_JS bodies: they break emcc's metadata.)
+EM_JS(int, eh_page_has_parameter, (const char* name), {
+  return new URLSearchParams(location.search).has(UTF8ToString(name)) ? 1 : 0;
+});
 EM_JS(int, eh_page_wants_info_log, (), { return new URLSearchParams(location.search).has("log") ? 1 : 0; });
 
 EM_JS(int, eh_device_memory_mb, (), {
@@ -122,6 +126,7 @@ class WebPlatform {
   void OnContextRestored();
 
   std::string State() { return hooks_.state && engine_ ? hooks_.state(*engine_) : std::string("{}"); }
+  std::string Recording() { return hooks_.recording ? hooks_.recording() : std::string(); }
   Vec2 WorldToScreen(float x, float z);
 
  private:
@@ -142,6 +147,8 @@ class WebPlatform {
   LocalStorage storage_;
   std::unique_ptr<WebStore> store_;  // made once the log reaches the console
   SystemClock clock_;
+  ManualClock manualClock_{LocalDateTime{2025, 1, 1, 12, 0, 0}};
+  double hiddenAtMs_ = 0;
   WebHaptics haptics_;
   std::unique_ptr<ServiceBundle> services_;
   TouchTracker touches_;
@@ -208,7 +215,12 @@ void WebPlatform::OpenServices() {
 
   ServiceParts parts;
   parts.store = store_.get();
-  parts.clock = &clock_;
+  if (options_.fixedStep) {
+    LocalDateTime start = clock_.Now();
+    start.second = 0;
+    manualClock_.Set(start);
+  }
+  parts.clock = options_.fixedStep ? static_cast<Clock*>(&manualClock_) : &clock_;
   parts.log = &log_;
   parts.haptics = &haptics_;
   parts.device.appVersion = EH_APP_VERSION;
@@ -271,8 +283,9 @@ bool WebPlatform::Start() {
   if (!CreateRenderer(&error)) return Fail("The game's graphics could not start: " + error);
   const double rendererMs = emscripten_get_now();
 
-  const uint64_t seed = static_cast<uint64_t>(std::time(nullptr)) ^
-                        static_cast<uint64_t>(emscripten_get_now() * 1000.0);
+  const uint64_t seed = options_.fixedStep ? options_.seed
+                                           : static_cast<uint64_t>(std::time(nullptr)) ^
+                                                 static_cast<uint64_t>(emscripten_get_now() * 1000.0);
   engine_ = services_->MakeEngine(seed, 1, 1);
   UpdateCanvasSize();
   InstallCallbacks();
@@ -312,15 +325,22 @@ void WebPlatform::UpdateCanvasSize() {
 void WebPlatform::Frame() {
   if (hidden_ || quit_) return;
   const double now = emscripten_get_now();
-  const double delta = lastFrameMs_ < 0 ? 1.0 / 60.0 : (now - lastFrameMs_) / 1000.0;
+  const double measured = lastFrameMs_ < 0 ? 1.0 / 60.0 : (now - lastFrameMs_) / 1000.0;
+  const double delta = options_.fixedStep ? 1.0 / 60.0 : measured;
   lastFrameMs_ = now;
 
   UpdateCanvasSize();
   touches_.Publish(engine_->input());
+  if (hooks_.frameInput) hooks_.frameInput(*engine_, engine_->input());
   engine_->Frame(delta);
   engine_->input().ClearKeys();
-  // The recorded requests matter to tests only; keep them from piling up.
-  services_->Discard();
+  if (options_.fixedStep) manualClock_.AdvanceSeconds(delta * engine_->time().timeScale);
+  if (hooks_.frameDone) {
+    hooks_.frameDone(*engine_, *services_);
+  } else {
+    // The recorded requests matter to tests only; keep them from piling up.
+    services_->Discard();
+  }
 
   if (renderer_ && !contextLost_) {
     renderer_->Render(*engine_, size_.width, size_.height, Quality() == 0);
@@ -387,11 +407,18 @@ void WebPlatform::OnVisibility(bool hidden) {
   if (quit_ || hidden == hidden_) return;
   hidden_ = hidden;
   if (hidden) {
+    hiddenAtMs_ = emscripten_get_now();
     touches_.CancelAll();
     mouseDown_ = false;
     engine_->Pause(true);  // pause callbacks, then the store is flushed
     emscripten_pause_main_loop();
   } else {
+    if (options_.fixedStep) {
+      // While still paused, the game's clock moves by the time the page was hidden, to the millisecond.
+      const double away = std::round((emscripten_get_now() - hiddenAtMs_)) / 1000.0;
+      manualClock_.AdvanceSeconds(away);
+      if (hooks_.clockShifted) hooks_.clockShifted(*engine_, away);
+    }
     engine_->Pause(false);
     lastFrameMs_ = -1;  // time spent hidden is not a frame
     emscripten_resume_main_loop();
@@ -438,6 +465,8 @@ Vec2 WebPlatform::WorldToScreen(float x, float z) {
 
 }  // namespace
 
+bool PageHasParameter(const std::string& name) { return eh_page_has_parameter(name.c_str()) != 0; }
+
 bool RunWebGame(const WebOptions& options, WebHooks hooks) {
   // Lives as long as the page.
   gPlatform = new WebPlatform(options, std::move(hooks));
@@ -452,6 +481,12 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE const char* eh_web_state() {
   static std::string text;
   text = eh::web::gPlatform ? eh::web::gPlatform->State() : std::string("{}");
+  return text.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* eh_web_recording() {
+  static std::string text;
+  text = eh::web::gPlatform ? eh::web::gPlatform->Recording() : std::string();
   return text.c_str();
 }
 

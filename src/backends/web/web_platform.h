@@ -16,7 +16,8 @@
 //     drawn), ehFirstFrameMs (ms after navigation), ehFrames (frames drawn),
 //     ehState() (the state hook's JSON, parsed: the program gives the
 //     simulator's dump), ehWorldToScreen(x, z) and
-//     ehCanvasToPage(px, py) (page CSS pixels), ehError (why the start failed).
+//     ehCanvasToPage(px, py) (page CSS pixels), ehError (why the start failed),
+//     ehRecording() (the recording hook's text).
 //   - The console gets warnings; information lines too with "?log" in the address.
 #pragma once
 
@@ -25,6 +26,11 @@
 #include <string>
 
 #include "platform/engine.h"
+#include "platform/input.h"
+
+namespace eh {
+class ServiceBundle;
+}
 
 namespace eh::web {
 
@@ -32,6 +38,11 @@ struct WebOptions {
   std::string canvasSelector = "#canvas";
   std::string storeKey = "eventhorizon.store";
   std::string fontPath;  // TrueType font in the embedded file system; empty: no text
+  // Frames of exactly 1/60 s of game time and a wall clock that starts at the
+  // minute and moves with game time (and by the time the page spent hidden):
+  // what a recorded session needs to replay the same. The seed is then `seed`.
+  bool fixedStep = false;
+  uint64_t seed = 0;
 };
 
 struct WebHooks {
@@ -42,7 +53,18 @@ struct WebHooks {
   std::function<int(Engine&)> qualityLevel;
   // A JSON object summing up the game for window.ehState(); null: "{}".
   std::function<std::string(Engine&)> state;
+  // Watching a session: the input a frame is about to run with; after each
+  // frame, with the services (the hook takes what they recorded; without it
+  // the back end drops it); the wall clock's jump when the page comes back.
+  std::function<void(Engine&, const Input&)> frameInput;
+  std::function<void(Engine&, ServiceBundle&)> frameDone;
+  std::function<void(Engine&, double seconds)> clockShifted;
+  // What window.ehRecording() returns (the page's record button saves it); null: "".
+  std::function<std::string()> recording;
 };
+
+// True when the page's address carries this parameter ("record" for "?record").
+bool PageHasParameter(const std::string& name);
 
 // Creates the platform and the engine, starts the game and hands the frames to
 // the browser. Returns at once; the page keeps running (call from main()).
