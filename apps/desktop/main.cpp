@@ -11,6 +11,7 @@
 
 #include "backends/desktop/desktop.h"
 #include "backends/desktop/flags.h"
+#include "save_file.h"
 #include "session.h"
 #include "host/game_start.h"
 #include "sim/runner.h"
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
     std::printf("horizon %s\n", EH_APP_VERSION);
     return 0;
   }
+  if (!flags.exportSavePath.empty() || !flags.importSavePath.empty()) return eh::desktop::RunSaveFileFlag(flags);
   const std::string assets = eh::DefaultAssetsDir();
   eh::desktop::DesktopConfig config;
   config.flags = flags;

@@ -12,6 +12,7 @@
 
 #include "backends/common/file_store.h"
 #include "backends/common/system_clock.h"
+#include "backends/desktop/desktop_bridge.h"
 #include "backends/desktop/desktop_window.h"
 #include "backends/desktop/frame_stats.h"
 #include "backends/desktop/screenshot.h"
@@ -88,6 +89,8 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   int screenWidth() const override { return window_.drawableWidth(); }
   int screenHeight() const override { return window_.drawableHeight(); }
   double frameDelta() const override { return kScriptedDelta; }
+  // A script's clipboard is its own (in memory), the player's is the system's.
+  AppBridge* appBridge() override { return scripted_ ? &scriptBridge_ : static_cast<AppBridge*>(&systemBridge_); }
 
  protected:
   void StartRun() override;
@@ -121,6 +124,8 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   ManualClock manualClock_{LocalDateTime{2025, 1, 1, 12, 0, 0}};
   Clock* clock_ = &systemClock_;
   DeviceInfo device_;
+  AppBridge scriptBridge_;
+  DesktopBridge systemBridge_;
   std::unique_ptr<ServiceBundle> services_;
   std::unique_ptr<Engine> engine_;
   TouchTracker touches_;
@@ -180,6 +185,7 @@ void DesktopApp::StartRun() {
   parts.clock = clock_;
   parts.device = device_;
   parts.log = &log_;
+  parts.bridge = appBridge();
   services_ = std::make_unique<ServiceBundle>(parts);
   const uint64_t seed = config_.flags.hasSeed
                             ? config_.flags.seed
@@ -269,6 +275,7 @@ void DesktopApp::Step(int frames) {
 void DesktopApp::AfterFrame() {
   ++totalFrames_;
   Drain();
+  RestartIfAsked();
   if (afterFrame) afterFrame();
   if (config_.hooks.frameObserved) config_.hooks.frameObserved(*this);
 }

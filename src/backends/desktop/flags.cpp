@@ -103,6 +103,13 @@ bool ParseFlags(int argc, const char* const* argv, Flags* out, std::string* erro
         *error = arg + " needs a file name";
         return false;
       }
+    } else if (arg == "--export-save" || arg == "--import-save") {
+      std::string& path = arg == "--export-save" ? f.exportSavePath : f.importSavePath;
+      if (!value(&path)) return false;
+      if (path.empty()) {
+        *error = arg + " needs a file name (or -)";
+        return false;
+      }
     } else if (arg == "--screenshot") {
       if (!value(&f.screenshotPath)) return false;
       if (f.screenshotPath.empty()) {
@@ -147,6 +154,10 @@ bool ParseFlags(int argc, const char* const* argv, Flags* out, std::string* erro
     *error = "--replay and --record exclude each other";
     return false;
   }
+  if (!f.exportSavePath.empty() && !f.importSavePath.empty()) {
+    *error = "--export-save and --import-save exclude each other";
+    return false;
+  }
   if (sawWindow && f.fullscreen) {
     *error = "--window and --fullscreen exclude each other";
     return false;
@@ -174,6 +185,10 @@ const char* UsageText() {
          "  --screenshot FILE    write a PNG of the window and exit: after --after SECONDS of game\n"
          "                       time, else at the end of the scenario, else after 2 s\n"
          "  --after SECONDS      when to take the screenshot (game time)\n"
+         "  --export-save FILE   write the save as a save code to FILE (- for the standard\n"
+         "                       output) and exit; no window is opened\n"
+         "  --import-save FILE   replace the save with the save code in FILE (- for the standard\n"
+         "                       input), saying what it holds, and exit; a bad code changes nothing\n"
          "  --quality high|low   set the render quality option before the game starts\n"
          "  --set PATH=JSON      replace one value of the scene data (repeatable), as horizon-sim does\n"
          "  --stats              print median draw calls and CPU time per frame at exit\n"

@@ -25,6 +25,8 @@ struct Flags {
   std::string screenshotPath; // --screenshot FILE.png
   double afterSeconds = -1;   // --after SECONDS of game time; < 0: not given
   bool stats = false;         // --stats: print median draw calls and frame times at exit
+  std::string exportSavePath; // --export-save FILE: write the save's code to FILE ("-": stdout) and exit
+  std::string importSavePath; // --import-save FILE: the code in FILE ("-": stdin) replaces the save, then exit
   std::string quality;        // --quality high|low: sets the render quality option before start
   // --set PATH=JSON, in order: replaces one value of the scene data (as horizon-sim does).
   std::vector<std::pair<std::string, std::string>> sets;
