@@ -233,7 +233,9 @@ bool CheckSpaceMap(const SpaceMapData& map, const Names& obstacles, std::string*
     const PoolData& p = map.pools[i];
     const std::string at = At("pools", i);
     if (!tags.insert(p.tag).second) return FailAt(error, "spacemap", at + ".tag", "repeats \"" + p.tag + "\"");
-    if (!obstacles.count(p.templateName)) return FailAt(error, "spacemap", at + ".template", NoObstacle(p.templateName));
+    if (!obstacles.count(p.templateName)) {
+      return FailAt(error, "spacemap", at + ".template", NoObstacle(p.templateName));
+    }
   }
   for (int k = 1; k <= 12; ++k) {
     if (!tags.count("planet_" + std::to_string(k))) {

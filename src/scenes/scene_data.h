@@ -21,8 +21,9 @@ std::string LowMaterialName(const std::string& name);
 Object* AddPart(Scene& scene, Transform* parent, const PartData& part, bool qualitySwitch,
                 const std::string& name = {});
 
-// Interface: the heads-up display, the screens and the overlays of "Main".
-// Returns the pieces that the world's components refer to.
+// Interface: the heads-up display, the screens and the overlays of "Main"
+// (its pieces are in scenes/hud_parts.h). Returns the pieces that the world's
+// components refer to.
 struct HudRefs {
   Object* moneyText = nullptr;  // holds the Text that shows the money
   Object* uiController = nullptr;

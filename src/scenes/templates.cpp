@@ -60,6 +60,23 @@ std::vector<float> Scaled(const std::vector<float>& list, float factor) {
   return out;
 }
 
+// The burst's flash: its material is the obstacle's own, so that the colour
+// set at the burst stays with this kind of obstacle.
+ParticleSystem* AddExplosion(Engine& engine, Object& root, float size, const Color& color) {
+  Object* fx = root.scene().CreateObject("explosion", &root.transform());
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->material = FindMaterial(engine, "fx." + root.name);
+  ps->material->shader = "additive";
+  ps->burstCount = 24;
+  ps->emissionRate = 0.f;
+  ps->main.duration = 0.2f;
+  ps->main.startLifetime = 0.6f;
+  ps->main.startSpeed = size * 4.f;
+  ps->main.startSize = size * 0.25f;
+  ps->main.startColor.color = color;
+  return ps;
+}
+
 void BuildObstacle(Engine& engine, Object& root, const ObstacleData& def, const GameData& data) {
   Scene& scene = root.scene();
   const StagesData& stages = data.stages;
@@ -112,22 +129,7 @@ void BuildObstacle(Engine& engine, Object& root, const ObstacleData& def, const 
     ++index;
   }
 
-  if (breakable) {
-    // The burst's flash: its material is the obstacle's own, so that the
-    // colour set at the burst stays with this kind of obstacle.
-    Object* fx = scene.CreateObject("explosion", &root.transform());
-    auto* ps = fx->AddComponent<ParticleSystem>();
-    ps->material = FindMaterial(engine, "fx." + root.name);
-    ps->material->shader = "additive";
-    ps->burstCount = 24;
-    ps->emissionRate = 0.f;
-    ps->main.duration = 0.2f;
-    ps->main.startLifetime = 0.6f;
-    ps->main.startSpeed = size * 4.f;
-    ps->main.startSize = size * 0.25f;
-    ps->main.startColor.color = obstacle->explosionParticleColor;
-    obstacle->explosionParticle = ps;
-  }
+  if (breakable) obstacle->explosionParticle = AddExplosion(engine, root, size, obstacle->explosionParticleColor);
 
   obstacle->pointsEarned = AddPointsText(scene, root, stages.rewardTextScaleByStage,
                                          Color(1.f, 0.85f, 0.3f, 1.f));

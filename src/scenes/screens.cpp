@@ -1,0 +1,223 @@
+// The screens over the heads-up display of "Main", each on its own root
+// canvas: the tutorial, the options (with the save code's export and import)
+// and the offline reward; the frame counter
+// of diagnostic builds; and the cover of "BigBangReload".
+#include <string>
+
+#include "bigbang/big_bang_reloader.h"
+#include "platform/ui.h"
+#include "scenes/hud_parts.h"
+#include "scenes/scene_data.h"
+#include "services/fps_counter.h"
+#include "state/offline_reward_screen.h"
+#include "ui/options.h"
+#include "ui/save_transfer_screen.h"
+#include "ui/tutorial_controller.h"
+
+namespace eh::scenes {
+
+// The save's export and import: a heading and two buttons on the options
+// panel, and the dialog they open (its own canvas over the options screen).
+void BuildSaveTransfer(Ui& ui, Object* optPanel) {
+  const Palette& pal = ui.pal;
+  Object* heading = ui.Centered(&optPanel->transform(), "options.save.name", Vec2(0.f, -70.f), Vec2(780.f, 70.f));
+  auto* ht = heading->AddComponent<Text>();
+  ht->text = "Save code";
+  ht->fontSize = ui.normal;
+  ht->color = pal.textDim;
+  Object* exportObj = ui.Centered(&optPanel->transform(), "options.export", Vec2(-195.f, -165.f), Vec2(360.f, 110.f));
+  Button* exportButton = ui.MakeButton(exportObj, pal.panelLight, "EXPORT", ui.large);
+  Object* importObj = ui.Centered(&optPanel->transform(), "options.import", Vec2(195.f, -165.f), Vec2(360.f, 110.f));
+  Button* importButton = ui.MakeButton(importObj, pal.panelLight, "IMPORT", ui.large);
+
+  Object* root = ui.scene.CreateObject("SaveTransferScreen");
+  Canvas* canvas = ui.RootCanvas(root, 25);
+  canvas->SetEnabled(false);
+  auto* screen = root->AddComponent<SaveTransferScreen>();
+  Object* panel = Modal(ui, root, "transfer", Vec2(920.f, 780.f), "");
+  screen->canvas = canvas;
+  screen->title = panel->transform().GetChild(0)->object().GetComponent<Text>();
+  screen->body = ui.Label(&ui.Centered(&panel->transform(), "transfer.body", Vec2(0.f, 90.f), Vec2(840.f, 300.f))
+                               ->transform(),
+                          "transfer.body.text", "", ui.normal, pal.text, TextAnchor::MiddleCenter, true);
+  screen->status = ui.Label(&ui.Centered(&panel->transform(), "transfer.status", Vec2(0.f, -135.f), Vec2(840.f, 120.f))
+                                 ->transform(),
+                            "transfer.status.text", "", ui.small, pal.textDim);
+  screen->textColor = pal.textDim;
+  screen->errorColor = pal.danger;
+  screen->actionColor = pal.buy;
+  screen->dangerColor = pal.danger;
+  Object* actionObj = ui.Rect(&panel->transform(), "transfer.action", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                              Vec2(0.5f, 0.f), Vec2(-screen->closeOffsetX, 40.f), Vec2(400.f, 120.f));
+  Button* action = ui.MakeButton(actionObj, pal.buy, "", ui.large);
+  screen->action = action;
+  screen->actionLabel = actionObj->transform().GetChild(0)->object().GetComponent<Text>();
+  actionObj->SetActive(false);
+  Object* closeObj = ui.Rect(&panel->transform(), "transfer.close", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                             Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(400.f, 120.f));
+  Button* close = ui.MakeButton(closeObj, pal.accent, "CLOSE", ui.large);
+  screen->closeRect = closeObj->GetComponent<UIRect>();
+  screen->closeLabel = closeObj->transform().GetChild(0)->object().GetComponent<Text>();
+
+  const Ref<SaveTransferScreen> s(screen);
+  exportButton->onClick.push_back([s] {
+    if (s) s->Export();
+  });
+  importButton->onClick.push_back([s] {
+    if (s) s->Import();
+  });
+  action->onClick.push_back([s] {
+    if (s) s->PressedAction();
+  });
+  close->onClick.push_back([s] {
+    if (s) s->Close();
+  });
+}
+
+TutorialController* BuildTutorial(Ui& ui) {
+  Scene& scene = ui.scene;
+  const Palette& pal = ui.pal;
+  Object* tut = scene.CreateObject("Tutorial");
+  ui.RootCanvas(tut, 10);
+  auto* tutGroup = tut->AddComponent<CanvasGroup>();
+  tutGroup->alpha = 0.f;
+  tutGroup->interactable = false;
+  tutGroup->blocksRaycasts = false;
+  auto* tutorial = tut->AddComponent<TutorialController>();
+  tutorial->tutorialCanvasGroup = tutGroup;
+  Object* dialog = ui.Centered(&tut->transform(), "tutorial.dialog", Vec2(0.f, 330.f), Vec2(920.f, 210.f));
+  ui.Img(dialog, "rounded", pal.panel, false);
+  tutorial->dialogRect = dialog->GetComponent<UIRect>();
+  tutorial->dialogText = ui.Label(&dialog->transform(), "tutorial.text", "", ui.large, pal.text,
+                                  TextAnchor::MiddleCenter, true, 24.f);
+  // The fingertip is the hand's pivot, so its anchored position is where it points.
+  Object* hand = ui.Rect(&tut->transform(), "tutorial.hand", Vec2(0.5f), Vec2(0.5f), Vec2(0.3f, 1.f), Vec2(0.f),
+                         Vec2(170.f, 170.f));
+  ui.Img(hand, "hand", Color(1.f), false);
+  hand->SetActive(false);
+  tutorial->hand = hand->GetComponent<UIRect>();
+  return tutorial;
+}
+
+Options* BuildOptionsScreen(Ui& ui, const HudTexts& texts, Button* openButton) {
+  Scene& scene = ui.scene;
+  const Palette& pal = ui.pal;
+  Object* opt = scene.CreateObject("OptionsScreen");
+  Canvas* optCanvas = ui.RootCanvas(opt, 20);
+  optCanvas->SetEnabled(false);
+  auto* options = opt->AddComponent<Options>();
+  Object* optPanel = Modal(ui, opt, "options", Vec2(860.f, 900.f), texts.optionsTitle);
+  struct Toggle {
+    const char* id;
+    const std::string& label;
+    float y;
+  };
+  const Toggle toggles[] = {{"quality", texts.quality, 210.f}, {"haptics", texts.haptics, 60.f}};
+  for (const Toggle& tg : toggles) {
+    Object* label = ui.Centered(&optPanel->transform(), std::string("options.") + tg.id + ".name",
+                                Vec2(-180.f, tg.y), Vec2(400.f, 110.f));
+    auto* lt = label->AddComponent<Text>();
+    lt->text = tg.label;
+    lt->fontSize = ui.large;
+    lt->alignment = TextAnchor::MiddleLeft;
+    lt->color = pal.text;
+    Object* btn = ui.Centered(&optPanel->transform(), std::string("options.") + tg.id, Vec2(210.f, tg.y),
+                              Vec2(300.f, 110.f));
+    Button* b = ui.MakeButton(btn, pal.accent, "", ui.large);
+    Text* value = btn->transform().GetChild(0)->object().GetComponent<Text>();
+    if (std::string(tg.id) == "quality") {
+      options->qualityText = value;
+      b->onClick.push_back([o = Ref<Options>(options)] {
+        if (o) o->PressedQualityButton();
+      });
+    } else {
+      options->hapticsText = value;
+      b->onClick.push_back([o = Ref<Options>(options)] {
+        if (o) o->PressedHapticsButton();
+      });
+    }
+  }
+  BuildSaveTransfer(ui, optPanel);
+  Object* optClose = ui.Rect(&optPanel->transform(), "options.close", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                             Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(420.f, 120.f));
+  Button* optCloseButton = ui.MakeButton(optClose, pal.buy, texts.close, ui.large);
+  if (openButton) {
+    openButton->onClick.push_back([c = Ref<Canvas>(optCanvas)] {
+      if (c) c->SetEnabled(true);
+    });
+  }
+  optCloseButton->onClick.push_back([c = Ref<Canvas>(optCanvas)] {
+    if (c) c->SetEnabled(false);
+  });
+  return options;
+}
+
+OfflineRewardScreen* BuildOfflineScreen(Ui& ui, const HudTexts& texts) {
+  Scene& scene = ui.scene;
+  const Palette& pal = ui.pal;
+  Object* off = scene.CreateObject("OfflineScreen");
+  Canvas* offCanvas = ui.RootCanvas(off, 30);
+  offCanvas->SetEnabled(false);
+  auto* offline = off->AddComponent<OfflineRewardScreen>();
+  offline->canvas = offCanvas;
+  Object* offPanel = Modal(ui, off, "offline", Vec2(900.f, 700.f), texts.offlineTitle);
+  Object* offText = ui.Centered(&offPanel->transform(), "offline.text", Vec2(0.f, 40.f), Vec2(800.f, 300.f));
+  auto* ot = offText->AddComponent<Text>();
+  ot->text = texts.offline;
+  ot->fontSize = ui.large;
+  ot->color = pal.text;
+  offline->text = ot;
+  Object* offClose = ui.Rect(&offPanel->transform(), "offline.close", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                             Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(460.f, 130.f));
+  Button* offCloseButton = ui.MakeButton(offClose, pal.buy, texts.offlineClose, ui.title);
+  offCloseButton->onClick.push_back([c = Ref<Canvas>(offCanvas)] {
+    if (c) c->SetEnabled(false);
+  });
+  return offline;
+}
+
+void BuildDiagnostics(Ui& ui) {
+  Scene& scene = ui.scene;
+  const Palette& pal = ui.pal;
+  Object* diag = scene.CreateObject("Diagnostics");
+  ui.RootCanvas(diag, 40);
+  Object* fps = ui.Rect(&diag->transform(), "fps.text", Vec2(0.f, 0.f), Vec2(0.f, 0.f), Vec2(0.f, 0.f),
+                        Vec2(20.f, 200.f), Vec2(300.f, 60.f));
+  auto* ft = fps->AddComponent<Text>();
+  ft->fontSize = ui.small;
+  ft->color = pal.textDim;
+  ft->alignment = TextAnchor::MiddleLeft;
+  diag->AddComponent<FPSCounter>()->text = ft;
+  diag->SetActive(false);
+}
+
+void BuildReloadCover(Scene& scene, const HudData& hud) {
+  const Palette& pal = hud.palette;
+  // The reloader and its cover survive into the fresh "Main" and fade there.
+  Object* root = scene.CreateObject("BigBangReloader");
+  root->AddComponent<UIRect>();
+  root->AddComponent<Canvas>()->sortingOrder = 100;
+  auto* group = root->AddComponent<CanvasGroup>();
+  group->alpha = 1.f;
+  group->blocksRaycasts = true;
+  Object* cover = scene.CreateObject("reload.cover", &root->transform());
+  auto* r = cover->AddComponent<UIRect>();
+  r->anchorMin = Vec2(0.f);
+  r->anchorMax = Vec2(1.f);
+  r->sizeDelta = Vec2(0.f);
+  auto* img = cover->AddComponent<Image>();
+  img->sprite = "rounded";
+  img->color = Color(1.f, 0.97f, 0.9f, 1.f);
+  img->raycastTarget = true;
+  Object* label = scene.CreateObject("reload.text", &cover->transform());
+  auto* lr = label->AddComponent<UIRect>();
+  lr->sizeDelta = Vec2(1000.f, 200.f);
+  auto* t = label->AddComponent<Text>();
+  t->text = hud.texts.reload;
+  t->fontSize = hud.fontSizes.title;
+  t->bold = true;
+  t->color = Color(pal.panel.r, pal.panel.g, pal.panel.b, 1.f);
+  root->AddComponent<BigBangReloader>()->canvasGroup = group;
+}
+
+}  // namespace eh::scenes
