@@ -1,6 +1,7 @@
 // A small main scene for stage, boss and alien tests: a camera looking down,
-// the game, black hole, camera rig, shake, tutorial and stage bar, and the stage
-// spawner with a stage table and spawn points. Templates live in the fixture.
+// the game, black hole, camera rig, shake and tutorial, the game's own stage bar,
+// and the stage spawner with a stage table and spawn points. Templates live in
+// the fixture.
 #pragma once
 
 #include <functional>
@@ -18,10 +19,12 @@
 #include "platform/log.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "scenes/hud_parts.h"
 #include "stages/boss.h"
 #include "stages/boss_particles.h"
 #include "stages/object_spawn_manager.h"
 #include "state/game_controller.h"
+#include "support/shipped_data.h"
 #include "ui/progress_bar_to_next_stage.h"
 #include "ui/tutorial_controller.h"
 
@@ -121,15 +124,11 @@ class StagesTest : public ::testing::Test {
       tutorial = tutorialObject->AddComponent<TutorialController>();
       tutorial->dialogText = s.CreateObject("dialog", &tutorialObject->transform())->AddComponent<Text>();
 
-      Object* barObject = s.CreateObject("stageBar");
-      bar = barObject->AddComponent<ProgressBarToNextStage>();
-      bar->canvas = barObject->AddComponent<Canvas>();
-      bar->canvasGroup = barObject->AddComponent<CanvasGroup>();
-      bar->slider = barObject->AddComponent<Slider>();
-      bar->animator = barObject->AddComponent<Animator>();
-      bar->curIcon = s.CreateObject("cur", &barObject->transform())->AddComponent<Image>();
-      bar->nextIcon = s.CreateObject("next", &barObject->transform())->AddComponent<Image>();
-      bar->stageSprites = {"stage0", "stage1", "stage2", "stage3"};
+      // The game's own stage bar, with one icon per stage of DefaultStages.
+      scenes::Ui kit(s, ShippedData().hud);
+      Object* hud = s.CreateObject("HUD");
+      kit.RootCanvas(hud, 0);
+      bar = scenes::BuildStageBar(kit, &hud->transform(), {"stage0", "stage1", "stage2", "stage3"}, "NEXT");
 
       Object* spawnerObject = s.CreateObject("spawner");
       spawner = spawnerObject->AddComponent<ObjectSpawnManager>();

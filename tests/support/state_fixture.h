@@ -1,7 +1,8 @@
 // A small main scene for the economy and black-hole tests: DataController,
 // GameController, PlayerController (with its colliders, plane, camera and
-// visuals), a spawn manager for the stage and boss-fight flag, the upgrade
-// panel's controller with three rows, the tutorial screen and the money counter.
+// visuals), a spawn manager for the stage and boss-fight flag and the money
+// counter, made by hand; the game's own upgrade panel with three rows, bonus
+// text and tutorial screen, built from the shipped interface data.
 // A Start is one start of the game on a store that outlives it, so a second
 // Start on the same store is a restart.
 #pragma once
@@ -21,9 +22,11 @@
 #include "platform/prefs.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "scenes/hud_parts.h"
 #include "stages/object_spawn_manager.h"
 #include "state/data_controller.h"
 #include "state/game_controller.h"
+#include "support/shipped_data.h"
 #include "ui/money_indicator.h"
 #include "ui/powerup_button.h"
 #include "ui/tutorial_controller.h"
@@ -128,51 +131,23 @@ inline void BuildWorld(Scene& s, World& w, const WorldSetup& setup) {
   player->maxSpellRadius = 4.f;
   w.player = player;
 
-  Object* panel = s.CreateObject("UpgradePanel", &canvas->transform());
-  auto* ui = panel->AddComponent<UIController>();
-  ui->powerUpAnimator = panel->AddComponent<Animator>();
-  for (size_t i = 0; i < 3; ++i) {
-    Object* row = s.CreateObject("Row" + std::to_string(i), &panel->transform());
-    row->AddComponent<UIRect>();
-    Object* buttonObj = s.CreateObject("Buy", &row->transform());
-    auto* graphic = buttonObj->AddComponent<Image>();
-    w.buttons[i] = buttonObj->AddComponent<Button>();
-    w.buttons[i]->targetGraphic = graphic;
-    w.priceTexts[i] = s.CreateObject("Price", &buttonObj->transform())->AddComponent<Text>();
-    w.levelTexts[i] = s.CreateObject("Level", &row->transform())->AddComponent<Text>();
-    w.bars[i] = s.CreateObject("Bar", &row->transform())->AddComponent<Image>();
-    auto* pb = row->AddComponent<PowerupButton>();
-    pb->id = static_cast<int>(i);
-    pb->progressBar = w.bars[i];
-    pb->button = w.buttons[i];
-    pb->animator = row->AddComponent<Animator>();
-    w.rows[i] = pb;
-    ui->powerUpBuyButton.push_back(w.buttons[i]);
-    ui->powerUpBuyButtonText.push_back(w.priceTexts[i]);
-    ui->powerUpValueText.push_back(w.levelTexts[i]);
-    ui->powerupButtons.push_back(pb);
-  }
-  Object* block = s.CreateObject("BossBlocker", &panel->transform());
-  block->SetActive(false);
-  ui->bossBlockUI = block;
-  Object* bonus = s.CreateObject("BonusText", &canvas->transform());
-  ui->bonusMoneyText = bonus->AddComponent<Text>();
-  ui->bonusMoneyTextAnimator = bonus->AddComponent<Animator>();
+  // The game's own upgrade panel, bonus text and tutorial screen.
+  scenes::Ui kit(s, test::ShippedData().hud);
   Object* coinTarget = s.CreateObject("CoinText", &canvas->transform());
   coinTarget->AddComponent<UIRect>();
-  ui->coinText = coinTarget;
+  const auto upgrades = test::Upgrades(setup.basePrices, setup.maxLevels);
+  UIController* ui =
+      scenes::BuildUpgradePanel(kit, &canvas->transform(), test::ShippedData().hud, upgrades, coinTarget).controller;
+  for (size_t i = 0; i < 3; ++i) {
+    w.rows[i] = ui->powerupButtons[i];
+    w.buttons[i] = ui->powerUpBuyButton[i];
+    w.priceTexts[i] = ui->powerUpBuyButtonText[i];
+    w.levelTexts[i] = ui->powerUpValueText[i];
+    w.bars[i] = w.rows[i]->progressBar;
+  }
+  scenes::BuildBonusText(kit, &canvas->transform(), test::ShippedData().hud.bonusShowSeconds, ui);
   w.ui = ui;
-
-  Object* tut = s.CreateObject("Tutorial", &canvas->transform());
-  auto* group = tut->AddComponent<CanvasGroup>();
-  group->alpha = 0.f;
-  auto* tutorial = tut->AddComponent<TutorialController>();
-  tutorial->tutorialCanvasGroup = group;
-  tutorial->hand = s.CreateObject("Hand", &tut->transform())->AddComponent<UIRect>();
-  Object* dialog = s.CreateObject("Dialog", &tut->transform());
-  tutorial->dialogRect = dialog->AddComponent<UIRect>();
-  tutorial->dialogText = s.CreateObject("DialogText", &dialog->transform())->AddComponent<Text>();
-  w.tutorial = tutorial;
+  w.tutorial = scenes::BuildTutorial(kit);
 
   auto* game = s.CreateObject("GameController")->AddComponent<GameController>();
   game->defaultPowerUpMoneyValues = setup.basePrices;
@@ -180,7 +155,7 @@ inline void BuildWorld(Scene& s, World& w, const WorldSetup& setup) {
   game->maxPowerUpLevel = setup.maxLevels;
   game->playerController = player;
   game->uiController = ui;
-  game->tutorialController = tutorial;
+  game->tutorialController = w.tutorial;
   w.game = game;
 
   if (setup.extra) setup.extra(s);

@@ -1,6 +1,7 @@
 // A small main scene for the interface tests: the economy (GameController,
-// DataController, PlayerController, a spawn manager for the boss-fight flag),
-// the upgrade panel with its three rows, the tutorial screen and the options.
+// DataController, PlayerController, a spawn manager for the boss-fight flag)
+// made by hand, and the game's own upgrade panel with its three rows, bonus
+// text, tutorial screen and options screen, built from the shipped interface data.
 // A Session is one start of the game on a store that outlives it, so a new
 // Session on the same store is a restart.
 #pragma once
@@ -17,7 +18,9 @@
 #include "platform/engine.h"
 #include "platform/render.h"
 #include "platform/ui.h"
+#include "scenes/hud_parts.h"
 #include "stages/object_spawn_manager.h"
+#include "support/shipped_data.h"
 #include "state/data_controller.h"
 #include "state/game_controller.h"
 #include "ui/coin_spawner.h"
@@ -66,16 +69,16 @@ struct Panel {
   Ref<Text> dialogText;
 };
 
+// The game's own options screen, upgrade panel, bonus text and tutorial screen
+// (built as "Main" builds them) around a hand-made economy.
 inline void BuildPanel(Scene& s, Panel& p, const PanelSetup& setup) {
   Engine& e = s.engine();
+  const HudData& hud = test::ShippedData().hud;
+  scenes::Ui kit(s, hud);
   // The options come first: material switchers read them when they are created.
-  Object* optionsObj = s.CreateObject("Options");
-  p.qualityText = s.CreateObject("QualityLabel", &optionsObj->transform())->AddComponent<Text>();
-  p.hapticsText = s.CreateObject("HapticsLabel", &optionsObj->transform())->AddComponent<Text>();
-  Options* options = optionsObj->AddComponent<Options>();
-  options->qualityText = p.qualityText;
-  options->hapticsText = p.hapticsText;
-  p.options = options;
+  p.options = scenes::BuildOptionsScreen(kit, hud.texts, nullptr);
+  p.qualityText = p.options->qualityText;
+  p.hapticsText = p.options->hapticsText;
 
   p.highMaterial = e.materials().Create("ui_test_high");
   p.lowMaterial = e.materials().Create("ui_test_low");
@@ -91,42 +94,24 @@ inline void BuildPanel(Scene& s, Panel& p, const PanelSetup& setup) {
   p.player = s.CreateObject("BlackHole")->AddComponent<PlayerController>();
 
   Object* canvas = s.CreateObject("HUD");
-  canvas->AddComponent<Canvas>();
-  Object* panelObj = s.CreateObject("UpgradePanel", &canvas->transform());
-  auto* ui = panelObj->AddComponent<UIController>();
-  ui->powerUpAnimator = panelObj->AddComponent<Animator>();
-  for (int i = 0; i < 3; ++i) {
-    Object* row = s.CreateObject("Row" + std::to_string(i), &panelObj->transform());
-    Object* buttonObj = s.CreateObject("Buy", &row->transform());
-    p.buttonGraphics[i] = buttonObj->AddComponent<Image>();
-    p.buttons[i] = buttonObj->AddComponent<Button>();
-    p.buttons[i]->targetGraphic = p.buttonGraphics[i].get();
-    p.priceTexts[i] = s.CreateObject("Price", &buttonObj->transform())->AddComponent<Text>();
-    p.levelTexts[i] = s.CreateObject("Level", &row->transform())->AddComponent<Text>();
-    p.bars[i] = s.CreateObject("Bar", &row->transform())->AddComponent<Image>();
-    p.bars[i]->fillAmount = 0.f;
-    p.rowAnimators[i] = row->AddComponent<Animator>();
-    auto* pb = row->AddComponent<PowerupButton>();
-    pb->id = i;
-    pb->progressBar = p.bars[i];
-    pb->button = p.buttons[i];
-    pb->animator = p.rowAnimators[i];
-    p.rows[i] = pb;
-    ui->powerUpBuyButton.push_back(p.buttons[i]);
-    ui->powerUpBuyButtonText.push_back(p.priceTexts[i]);
-    ui->powerUpValueText.push_back(p.levelTexts[i]);
-    ui->powerupButtons.push_back(pb);
+  kit.RootCanvas(canvas, 0);
+  Object* coinTarget = s.CreateObject("CoinText", &canvas->transform());
+  const auto upgrades = test::Upgrades(setup.basePrices, setup.maxLevels);
+  const scenes::UpgradePanel panel = scenes::BuildUpgradePanel(kit, &canvas->transform(), hud, upgrades, coinTarget);
+  UIController* ui = panel.controller;
+  for (size_t i = 0; i < 3; ++i) {
+    p.rows[i] = ui->powerupButtons[i];
+    p.buttons[i] = ui->powerUpBuyButton[i];
+    p.buttonGraphics[i] = dynamic_cast<Image*>(p.buttons[i]->targetGraphic.get());
+    p.priceTexts[i] = ui->powerUpBuyButtonText[i];
+    p.levelTexts[i] = ui->powerUpValueText[i];
+    p.bars[i] = p.rows[i]->progressBar;
+    p.rowAnimators[i] = p.rows[i]->animator;
   }
-  Object* block = s.CreateObject("BossBlocker", &panelObj->transform());
-  block->SetActive(false);
-  ui->bossBlockUI = block;
-  p.bossBlock = block;
-  Object* bonus = s.CreateObject("BonusText", &canvas->transform());
-  p.bonusText = bonus->AddComponent<Text>();
-  p.bonusAnimator = bonus->AddComponent<Animator>();
-  ui->bonusMoneyText = p.bonusText;
-  ui->bonusMoneyTextAnimator = p.bonusAnimator;
-  ui->coinText = s.CreateObject("CoinText", &canvas->transform());
+  p.bossBlock = ui->bossBlockUI;
+  scenes::BuildBonusText(kit, &canvas->transform(), hud.bonusShowSeconds, ui);
+  p.bonusText = ui->bonusMoneyText;
+  p.bonusAnimator = ui->bonusMoneyTextAnimator;
   p.ui = ui;
 
   // Flying coins of a filled bar.
@@ -139,20 +124,11 @@ inline void BuildPanel(Scene& s, Panel& p, const PanelSetup& setup) {
   coins->coinPrefab = e.FindTemplate("UITestCoin");
 
   // The tutorial screen starts hidden.
-  Object* tut = s.CreateObject("Tutorial", &canvas->transform());
-  p.tutorialGroup = tut->AddComponent<CanvasGroup>();
-  p.tutorialGroup->alpha = 0.f;
-  p.tutorialGroup->interactable = false;
-  p.tutorialGroup->blocksRaycasts = false;
-  p.hand = s.CreateObject("Hand", &tut->transform())->AddComponent<UIRect>();
-  Object* dialogObj = s.CreateObject("Dialog", &tut->transform());
-  p.dialog = dialogObj->AddComponent<UIRect>();
-  p.dialogText = s.CreateObject("DialogText", &dialogObj->transform())->AddComponent<Text>();
-  auto* tutorial = tut->AddComponent<TutorialController>();
-  tutorial->hand = p.hand;
-  tutorial->dialogRect = p.dialog;
-  tutorial->dialogText = p.dialogText;
-  tutorial->tutorialCanvasGroup = p.tutorialGroup;
+  TutorialController* tutorial = scenes::BuildTutorial(kit);
+  p.tutorialGroup = tutorial->tutorialCanvasGroup;
+  p.hand = tutorial->hand;
+  p.dialog = tutorial->dialogRect;
+  p.dialogText = tutorial->dialogText;
   p.tutorial = tutorial;
 
   auto* game = s.CreateObject("GameController")->AddComponent<GameController>();

@@ -54,7 +54,7 @@ TEST(CoinSpawnerTest, TenCoinsFlyFromTheButtonAndPayOnArrival) {
   Start start(store, WithCoinSpawner(bonus));
   auto& w = start.world;
   auto& p = start.platform();
-  w.rows[1]->GetComponent<UIRect>()->anchoredPosition = Vec2(-300.f, -700.f);  // canvas (240, 260)
+  UICoin::SetInterfacePosition(w.rows[1]->object(), Vec2(240.f, 260.f));  // on the canvas
   w.ui->coinText->GetComponent<UIRect>()->anchoredPosition = Vec2(400.f, 850.f);  // (940, 1810)
   w.game->powerUpMoneyValues[1] = 75;
   const int64_t before = w.player->playerPoints;
