@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/time.h"
@@ -15,6 +16,7 @@ void BigBangReloader::OnCreate() {
   save_keys::RemoveRunProgress(prefs());
   prefs().Save();
   engine().KeepAcrossLoads(&object());
+  engine().audio().Play("bigbang.boom");
   homeScene_ = scene().name();
   listening_ = true;
   engine().LoadScene(std::string(kMainSceneName));

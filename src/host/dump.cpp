@@ -230,6 +230,7 @@ void AddEvents(Json& d, const DumpSource& src) {
   if (ev.droppedLines > 0) d["droppedLines"] = ev.droppedLines;
   if (ev.droppedEvents > 0) d["droppedEvents"] = ev.droppedEvents;
   d["vibrations"] = IntArray(ev.vibrations);
+  d["sounds"] = StringArray(ev.sounds);
   d["analytics"] = StringArray(ev.analytics);
   d["scenes"] = StringArray(ev.scenes);
 

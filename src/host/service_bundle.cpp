@@ -22,12 +22,14 @@ void EventBuffer::Add(const LogLine& line) {
 
 void EventBuffer::AddVibration(int ms) { PushCapped(vibrations, ms, &droppedEvents); }
 void EventBuffer::AddAnalytics(std::string call) { PushCapped(analytics, std::move(call), &droppedEvents); }
+void EventBuffer::AddSound(std::string name) { PushCapped(sounds, std::move(name), &droppedEvents); }
 void EventBuffer::AddScene(std::string name) { PushCapped(scenes, std::move(name), &droppedEvents); }
 
 void EventBuffer::Clear() {
   log.clear();
   warnings.clear();
   vibrations.clear();
+  sounds.clear();
   analytics.clear();
   scenes.clear();
   droppedLines = 0;
@@ -40,6 +42,8 @@ ServiceBundle::ServiceBundle(const ServiceParts& parts)
       device_(parts.device),
       log_(parts.log ? parts.log : &ownLog_),
       haptics_(parts.haptics ? parts.haptics : &ownHaptics_),
+      ownAudio_(parts.audio ? nullptr : std::make_unique<Audio>()),
+      audio_(parts.audio ? parts.audio : ownAudio_.get()),
       bridge_(parts.bridge ? parts.bridge : &ownBridge_) {}
 
 Services ServiceBundle::services() {
@@ -49,6 +53,7 @@ Services ServiceBundle::services() {
   s.clock = clock_;
   s.device = &device_;
   s.haptics = haptics_;
+  s.audio = audio_;
   s.notifications = &notifications_;
   s.analytics = &analytics_;
   s.bridge = bridge_;
@@ -69,12 +74,14 @@ void ServiceBundle::DrainInto(EventBuffer& events) {
     for (int ms : haptics_->TakeRequests()) events.AddVibration(ms);
   }
   for (std::string& call : analytics_.TakeCalls()) events.AddAnalytics(std::move(call));
+  for (std::string& name : audio_->TakePlayed()) events.AddSound(std::move(name));
 }
 
 void ServiceBundle::Discard() {
   if (!log_->lines().empty()) log_->TakeLines();
   if (!haptics_->requests().empty()) haptics_->TakeRequests();
   analytics_.TakeCalls();
+  audio_->TakePlayed();
 }
 
 }  // namespace eh

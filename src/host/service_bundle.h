@@ -1,9 +1,9 @@
 // The services one run of the engine gets, put together the same way by every
 // program. The back end brings the store, the wall clock, its device facts and
-// any output of its own (a log that outlives the run, a real vibrator); the
-// bundle owns the rest (recorded haptics, the notification list, analytics),
-// hands the engine its Services and collects what the game logged, vibrated
-// and reported.
+// any output of its own (a log that outlives the run, a real vibrator, an
+// audio device's mixer); the bundle owns the rest (recorded haptics, audio with
+// no device, the notification list, analytics), hands the engine its Services
+// and collects what the game logged, vibrated, played and reported.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 
 #include "platform/analytics.h"
 #include "platform/app_bridge.h"
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/haptics.h"
@@ -31,13 +32,15 @@ struct EventBuffer {
   std::vector<std::string> log;        // information lines
   std::vector<std::string> warnings;   // warning lines
   std::vector<int> vibrations;         // milliseconds
+  std::vector<std::string> sounds;     // names of the sounds that started
   std::vector<std::string> analytics;  // calls by name
   std::vector<std::string> scenes;     // scenes that came up, in order
   int64_t droppedLines = 0;            // from log and warnings
-  int64_t droppedEvents = 0;           // from vibrations, analytics and scenes
+  int64_t droppedEvents = 0;           // from vibrations, sounds, analytics and scenes
   void Add(const LogLine& line);
   void AddVibration(int ms);
   void AddAnalytics(std::string call);
+  void AddSound(std::string name);
   void AddScene(std::string name);
   void Clear();
 };
@@ -50,7 +53,7 @@ struct ServiceParts {
   Log* log = nullptr;                // null: the bundle's own log; else not owned
   Haptics* haptics = nullptr;        // null: the bundle's recording haptics; else not owned
   AppBridge* bridge = nullptr;       // null: the bundle's own (a clipboard in memory); else not owned
-  // Sound: the back end's audio output joins the parts (and Services) here.
+  Audio* audio = nullptr;            // null: the bundle's own, with no device; else not owned
 };
 
 class ServiceBundle {
@@ -69,6 +72,7 @@ class ServiceBundle {
   Log& log() { return *log_; }
   DeviceInfo& device() { return device_; }
   Haptics& haptics() { return *haptics_; }
+  Audio& audio() { return *audio_; }
   NotificationService& notifications() { return notifications_; }
   Analytics& analytics() { return analytics_; }
   AppBridge& bridge() { return *bridge_; }
@@ -87,6 +91,8 @@ class ServiceBundle {
   Log* log_;
   Haptics ownHaptics_;
   Haptics* haptics_;
+  std::unique_ptr<Audio> ownAudio_;
+  Audio* audio_;
   NotificationService notifications_;
   Analytics analytics_;
   AppBridge ownBridge_;

@@ -5,6 +5,7 @@
 
 #include "blackhole/player_controller.h"
 #include "obstacles/obstacle_parts.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -48,6 +49,14 @@ int DamageLevel() {
 // The black hole's scale: its scene object's local scale x.
 float BlackHoleScale() {
   return PlayerController::instance ? PlayerController::instance->transform().localScale.x : 1.f;
+}
+
+// The kill sound is higher for a small object and lower for a big one, measured
+// against the black hole, which grows with the field.
+float KillPitch(float objectScale) {
+  constexpr float kTypicalSize = 12.f;  // a common planet at the first size level
+  const float relative = std::max(objectScale / BlackHoleScale(), 0.001f);
+  return Clamp(std::pow(kTypicalSize / relative, 0.4f), 0.55f, 1.8f);
 }
 
 bool BossFight() { return ObjectSpawnManager::instance && ObjectSpawnManager::instance->isOnBossFight; }
@@ -142,6 +151,7 @@ void Obstacle::VerifyHealthValue(int /*passiveDamage*/) {
     return;
   }
   Options::Vibrate(engine(), 20);
+  engine().audio().Play("kill", 1.f, KillPitch(transform().localScale.x));
   isDead = true;
   if (trail) {
     trail->Clear();
@@ -258,10 +268,12 @@ void Obstacle::OnTriggerEnter(Collider& other) {
 
 void Obstacle::CenterFunction() {
   if (!breakable) {
+    engine().audio().Play("swallow");
     StartRoutine(LerpScaleFunction(0.f, 0.f));
     return;
   }
   if (parentCollider && !parentCollider->enabled()) return;  // burst already
+  engine().audio().Play("burst");
   Explode();
   if (explosionParticle) {
     explosionParticle->Clear();

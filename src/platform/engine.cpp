@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/audio.h"
 #include "platform/camera.h"
 #include "platform/log.h"
 #include "platform/physics.h"
@@ -22,6 +23,10 @@ Engine::Engine(Services services, uint64_t seed)
       materials_(std::make_unique<MaterialLibrary>()),
       scene_(std::make_unique<Scene>(this, "")) {
   components_.reserve(1024);
+  if (!services_.audio) {
+    ownAudio_ = std::make_unique<Audio>();
+    services_.audio = ownAudio_.get();
+  }
 }
 
 Engine::~Engine() {
@@ -310,6 +315,8 @@ void Engine::DoLoadScene(const std::string& name) {
 void Engine::Pause(bool paused) {
   DeferScope defer(*this);
   paused_ = paused;
+  // A paused application is silent.
+  services_.audio->SetSuspended(paused);
   CompactComponentLists();
   std::vector<Handle<Component>> list(components_.begin(), components_.end());
   for (auto& h : list) {

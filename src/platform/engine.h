@@ -41,6 +41,7 @@ class Log;
 class Clock;
 struct DeviceInfo;
 class Haptics;
+class Audio;
 class NotificationService;
 class Analytics;
 class AppBridge;
@@ -55,6 +56,7 @@ struct Services {
   Clock* clock = nullptr;
   DeviceInfo* device = nullptr;
   Haptics* haptics = nullptr;
+  Audio* audio = nullptr;  // null: the engine plays into a silent one of its own
   NotificationService* notifications = nullptr;
   Analytics* analytics = nullptr;
   AppBridge* bridge = nullptr;
@@ -111,6 +113,7 @@ class Engine {
   Clock& clock() { return *services_.clock; }
   DeviceInfo& device() { return *services_.device; }
   Haptics& haptics() { return *services_.haptics; }
+  Audio& audio() { return *services_.audio; }
   NotificationService& notifications() { return *services_.notifications; }
   Analytics& analytics() { return *services_.analytics; }
   AppBridge& bridge() { return *services_.bridge; }
@@ -163,6 +166,7 @@ class Engine {
   void CompactComponentLists();
 
   Services services_;
+  std::unique_ptr<Audio> ownAudio_;  // when the back end supplies none
   Time time_;
   Input input_;
   Scheduler scheduler_;

@@ -141,6 +141,13 @@ void Button::Click() {
   }
 }
 
+void Button::RefusedClick() {
+  const std::vector<std::function<void()>> handlers = onRefusedClick;
+  for (const auto& h : handlers) {
+    if (h) h();
+  }
+}
+
 bool Button::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
   const Enclosure e = Enclose(object());
@@ -202,6 +209,11 @@ bool UISystem::IsPointerOverUI(int fingerId) const {
 }
 
 Button* UISystem::ButtonAt(Vec2 pixel) const {
+  Button* b = TopButtonAt(pixel);
+  return b && b->IsInteractable() ? b : nullptr;
+}
+
+Button* UISystem::TopButtonAt(Vec2 pixel) const {
   const Input& in = engine_->input();
   const Vec2 p = MapCanvas(in.screenWidth(), in.screenHeight()).ToCanvas(pixel);
   Component* top = nullptr;
@@ -231,7 +243,7 @@ Button* UISystem::ButtonAt(Vec2 pixel) const {
   if (!top) return nullptr;
   Button* b = dynamic_cast<Button*>(top);
   if (!b) b = top->object().GetComponentInParent<Button>();
-  return b && b->IsInteractable() ? b : nullptr;
+  return b;
 }
 
 void UISystem::CollectGraphics(std::vector<Graphic*>& out) const {
@@ -278,14 +290,21 @@ void UISystem::ProcessInput() {
     switch (t.phase) {
       case TouchPhase::Began:
         if (index >= 0) dropPress(index);
-        if (Button* b = ButtonAt(t.position)) presses_.push_back({t.fingerId, Handle<Button>(b)});
+        if (Button* b = TopButtonAt(t.position); b && b->isActiveAndEnabled()) {
+          presses_.push_back({t.fingerId, Handle<Button>(b), !b->IsInteractable()});
+        }
         break;
       case TouchPhase::Ended:
         if (index >= 0) {
-          Handle<Button> pressed = presses_[static_cast<size_t>(index)].button;
+          const Press press = presses_[static_cast<size_t>(index)];
           dropPress(index);
-          Button* b = ButtonAt(t.position);
-          if (b && pressed == b) b->Click();
+          Button* b = TopButtonAt(t.position);
+          if (!b || !(press.button == b)) break;
+          if (b->IsInteractable()) {
+            if (!press.refused) b->Click();
+          } else if (press.refused && b->isActiveAndEnabled()) {
+            b->RefusedClick();
+          }
         }
         break;
       case TouchPhase::Canceled:

@@ -111,9 +111,13 @@ class Button : public Component {
   Color normalColor{1.f};
   Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
   std::vector<std::function<void()>> onClick;
+  // Run instead when a tap begins and ends on the button while it is shown but
+  // not interactable (a price not covered, say); nothing else happens then.
+  std::vector<std::function<void()>> onRefusedClick;
   // Runs the click handlers as a tap on the button would (tests, simulator).
   // Handlers run from a copy, so they may edit onClick or destroy the button.
   void Click();
+  void RefusedClick();
   // Interactable and reachable: enabled, active, canvas groups interactable,
   // under an enabled canvas.
   bool IsInteractable() const;
@@ -153,6 +157,9 @@ class UISystem {
   // a plain graphic on top stops the tap, as a panel over buttons does. Elements
   // under a canvas group that does not block raycasts are passed through.
   Button* ButtonAt(Vec2 pixel) const;
+  // The button on top at a screen point even when it is not interactable (as
+  // ButtonAt otherwise), or null.
+  Button* TopButtonAt(Vec2 pixel) const;
   // Visible graphics in drawing order (back to front): canvas sortingOrder,
   // then scene order. Fills `out` (cleared first); for renderers.
   void CollectGraphics(std::vector<Graphic*>& out) const;
@@ -161,6 +168,7 @@ class UISystem {
   struct Press {
     int fingerId;
     Handle<Button> button;
+    bool refused;  // began on a button that was not interactable
   };
   struct Ranked {
     int sortingOrder;

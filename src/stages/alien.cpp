@@ -1,5 +1,6 @@
 #include "stages/alien.h"
 
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/time.h"
@@ -58,6 +59,7 @@ void Alien::Die() {
   if (!isAlive) return;
   isAlive = false;
   Options::Vibrate(engine(), 15);
+  engine().audio().Play("alien.kill");
   StartRoutine(DeathRoutine());
 
   if (clickInstance) {

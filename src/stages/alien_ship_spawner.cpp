@@ -1,5 +1,7 @@
 #include "stages/alien_ship_spawner.h"
 
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "stages/object_spawn_manager.h"
@@ -37,6 +39,7 @@ void AlienShipSpawner::SpawnAlien() {
 
 Routine AlienShipSpawner::SpawnRoutine() {
   if (alienShipAlertAnimator) alienShipAlertAnimator->SetTrigger("Run");
+  engine().audio().Play("alien.warn");
   co_await WaitSeconds{2.f};
   if (!alienShipPrefab) co_return;
   const Vec3 at = alienShipSpawnpoint ? alienShipSpawnpoint->position() : transform().position();

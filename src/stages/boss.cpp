@@ -3,6 +3,7 @@
 #include <string>
 
 #include "blackhole/camera_shake.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "platform/time.h"
@@ -101,7 +102,10 @@ void Boss::TakeDamage(int damage) {
   for (size_t i = 0; i < damageStages.size(); ++i) {
     if (static_cast<float>(damageStages[i].damageToActivate) <= dealt) look = static_cast<int>(i);
   }
-  if (look >= 0 && !(damageStages[static_cast<size_t>(look)].mesh == meshRenderer)) {
+  const bool newLook = look >= 0 && !(damageStages[static_cast<size_t>(look)].mesh == meshRenderer);
+  // A hit that cracks the boss into its next look sounds deeper.
+  engine().audio().Play("boss.hit", newLook ? 1.2f : 1.f, newLook ? 0.7f : 1.f);
+  if (newLook) {
     for (size_t i = 0; i < damageStages.size(); ++i) {
       if (MeshRenderer* mesh = damageStages[i].mesh.get()) {
         mesh->object().SetActive(static_cast<int>(i) == look);
@@ -126,6 +130,7 @@ Routine Boss::DestructionRoutine() {
     if (MeshRenderer* mesh = stage.mesh.get()) mesh->object().SetActive(false);
   }
   Options::Vibrate(engine(), 15);
+  engine().audio().Play("boss.defeat");
   Shake(0.5f);
 
   co_await WaitSeconds{timeToDestruction};

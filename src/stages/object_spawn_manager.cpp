@@ -5,6 +5,8 @@
 
 #include "blackhole/game_camera.h"
 #include "blackhole/player_controller.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -103,6 +105,7 @@ void ObjectSpawnManager::UpdateStage() {
 
 void ObjectSpawnManager::SpawnBoss(int bossId) {
   isOnBossFight = true;
+  engine().audio().Play("boss.arrive");
 
   const Stage& stage = stages[static_cast<size_t>(bossId)];
   const Vec3 at = bossSpawnPoint ? bossSpawnPoint->position() : Vec3(0.f);

@@ -6,6 +6,7 @@
 
 #include "bigbang/big_bang_controller.h"
 #include "blackhole/player_controller.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -137,6 +138,7 @@ void GameController::BuyPowerUp(int index) {
   log().Info("points:" + std::to_string(player->playerPoints));
   if (player->playerPoints < static_cast<int64_t>(price)) {
     log().Info("you dont have money for this power up");
+    engine().audio().Play("refuse");
     return;
   }
   Options::Vibrate(engine(), 20);
@@ -152,7 +154,9 @@ void GameController::BuyPowerUp(int index) {
 
   UIController* ui = ReferenceOrInstance(uiController);
   if (!ui) return;
-  if (powerUpLevel[i] == ValueAt(maxPowerUpLevel, i)) {
+  const bool maxed = powerUpLevel[i] == ValueAt(maxPowerUpLevel, i);
+  engine().audio().Play(maxed ? "maxlevel" : "purchase");
+  if (maxed) {
     ui->MaxDesactivePowerUpBuyButton(index);
   } else {
     ui->UpdatePowerUpTexts(index);
@@ -210,6 +214,7 @@ Routine GameController::BigBangRoutine() {
   prestigeLevel += 1;
   save_keys::PrestigeLevel().WriteInt(prefs(), prestigeLevel);
   prefs().Save();
+  engine().audio().Play("bigbang.rumble");
   if (BigBangController* show = BigBangController::instance.get()) {
     show->StartRoutine(show->BangRoutine());
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/audio.h"
 #include "platform/device.h"
 #include "platform/engine.h"
 #include "platform/singleton.h"
@@ -28,6 +29,7 @@ void OfflineRewardScreen::ShowOfflineReward(int64_t reward) {
     text->text = std::move(s);
   }
   if (canvas) canvas->SetEnabled(true);
+  engine().audio().Play("offline");
 }
 
 }  // namespace eh

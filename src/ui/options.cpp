@@ -1,6 +1,7 @@
 #include "ui/options.h"
 
 #include "obstacles/material_optimizer.h"
+#include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/device.h"
 #include "platform/haptics.h"
@@ -32,6 +33,8 @@ void Options::OnCreate() {
 
   UpdateHapticsButton();
   UpdateQualityButton();
+  // The quiet space loop plays under the whole game (a second start changes nothing).
+  engine().audio().Loop("ambient");
 }
 
 void Options::PressedQualityButton() {

@@ -1,5 +1,7 @@
 #include "ui/powerup_button.h"
 
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "state/game_controller.h"
 #include "ui/coin_spawner.h"
 #include "ui/tutorial_controller.h"
@@ -17,6 +19,10 @@ void PowerupButton::BindClick() {
   Ref<PowerupButton> self(this);
   b->onClick.push_back([self] {
     if (PowerupButton* row = self.get()) row->AttemptBuyPowerup();
+  });
+  // A press on a button whose price is not covered (or that is at its last level).
+  b->onRefusedClick.push_back([self] {
+    if (PowerupButton* row = self.get()) row->engine().audio().Play("refuse");
   });
   boundButton_ = b;
 }

@@ -1,6 +1,8 @@
 #include "ui/ui_coin.h"
 
 #include "blackhole/player_controller.h"
+#include "platform/audio.h"
+#include "platform/engine.h"
 #include "platform/random.h"
 #include "platform/time.h"
 #include "platform/ui.h"
@@ -90,6 +92,7 @@ void UICoin::OnFrame() {
     }
     if (posLerpTime >= 1.f && !paid_) {
       paid_ = true;
+      engine().audio().Play("coin");
       if (PlayerController* player = PlayerController::instance.get()) player->UpdatePlayerPoints(value);
       scene().Destroy(&object());
     }

@@ -280,6 +280,35 @@ TEST_F(UITest, TapClicksOnlyWhenItBeginsAndEndsOnTheSameButton) {
   EXPECT_EQ(clicksB, 1);
 }
 
+// A tap on a shown but non-interactable button runs its refused handlers only;
+// one that changes its state between touch-down and release runs neither.
+TEST_F(UITest, RefusedClickOnlyOnAButtonThatStaysNonInteractable) {
+  int clicks = 0, refused = 0;
+  Button* b = MakeButton("b", &root(), {600, 200}, {100, 100}, &clicks);
+  b->onRefusedClick.push_back([&refused] { ++refused; });
+  b->interactable = false;
+  Tap({600, 200}, {600, 200});
+  EXPECT_EQ(refused, 1);
+  Tap({600, 200}, {900, 900});  // slid off
+  EXPECT_EQ(refused, 1);
+  engine.input().SetTouches({Touch{0, Px({600, 200}), Vec2(0.f), TouchPhase::Began}});
+  engine.Frame(1.0 / 60);
+  b->interactable = true;
+  engine.input().SetTouches({Touch{0, Px({600, 200}), Vec2(0.f), TouchPhase::Ended}});
+  engine.Frame(1.0 / 60);
+  engine.input().SetTouches({});
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(clicks, 0);
+  Tap({600, 200}, {600, 200});
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(refused, 1);
+  b->object().SetActive(false);
+  b->interactable = false;
+  Tap({600, 200}, {600, 200});  // hidden buttons refuse nothing
+  EXPECT_EQ(refused, 1);
+}
+
 TEST_F(UITest, ClickHandlersMayDestroyTheButtonAndEditHandlers) {
   int clicks = 0, later = 0;
   Button* b = MakeButton("close", &root(), {300, 300}, {100, 100}, &clicks);

@@ -230,6 +230,8 @@ void DesktopApp::RunFrame(double delta) {
   if (config_.hooks.frameInput) config_.hooks.frameInput(*this, engine_->input());
   engine_->Frame(delta);
   engine_->input().ClearKeys();
+  // No audio device: the mixer moves on with the frames, as the simulator's does.
+  services_->audio().Skip(delta);
   if (scripted_ || config_.fixedStep) manualClock_.AdvanceSeconds(delta * engine_->time().timeScale);
   if (config_.hooks.frameDone) config_.hooks.frameDone(*engine_);
   const auto t1 = std::chrono::steady_clock::now();

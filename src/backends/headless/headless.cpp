@@ -28,6 +28,7 @@ void HeadlessPlatform::Step(int frames) {
     touches_.Publish(engine_->input());
     engine_->Frame(options_.frameDelta);
     engine_->input().ClearKeys();
+    services_->audio().Skip(options_.frameDelta);
     clock_.AdvanceSeconds(options_.frameDelta);
   }
 }

@@ -1,7 +1,8 @@
 // Headless back end: an engine with a fixed frame delta, scripted touches, an
 // in-memory (or file) store, a captured log, a manual wall clock that advances
 // by each frame's real delta (like a device clock, it ignores timeScale), and
-// recorded haptics, notifications and analytics.
+// recorded haptics, sounds, notifications and analytics. Audio has no device
+// here: the mixer moves on with the frames, so voices end as they would when heard.
 // Every test and the simulator run the game on it.
 #pragma once
 
@@ -43,6 +44,7 @@ class HeadlessPlatform {
   ManualClock& clock() { return clock_; }
   DeviceInfo& device() { return services_->device(); }
   Haptics& haptics() { return services_->haptics(); }
+  Audio& audio() { return services_->audio(); }
   NotificationService& notifications() { return services_->notifications(); }
   Analytics& analytics() { return services_->analytics(); }
   ServiceBundle& services() { return *services_; }

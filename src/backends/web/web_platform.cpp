@@ -334,6 +334,8 @@ void WebPlatform::Frame() {
   if (hooks_.frameInput) hooks_.frameInput(*engine_, engine_->input());
   engine_->Frame(delta);
   engine_->input().ClearKeys();
+  // No audio output yet: the mixer moves on with the frames, as the simulator's does.
+  services_->audio().Skip(delta);
   if (options_.fixedStep) manualClock_.AdvanceSeconds(delta * engine_->time().timeScale);
   if (hooks_.frameDone) {
     hooks_.frameDone(*engine_, *services_);
