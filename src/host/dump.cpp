@@ -217,6 +217,7 @@ void AddView(Json& d, Engine* e) {
   if (Options* op = Options::instance.get()) {
     options["quality"] = op->qualityLevel;
     options["haptics"] = op->isHapticsEnabled;
+    options["sound"] = op->isSoundEnabled;
   }
   d["options"] = std::move(options);
 }

@@ -464,7 +464,7 @@ Read HudTextFields(const Reader& r, HudTexts* t) {
                    {"offlineClose", r.Str(&t->offlineClose)}, {"bossBlock", r.Str(&t->bossBlock)},
                    {"stageBar", r.Str(&t->stageBar)},         {"panelTitle", r.Str(&t->panelTitle)},
                    {"optionsTitle", r.Str(&t->optionsTitle)}, {"quality", r.Str(&t->quality)},
-                   {"haptics", r.Str(&t->haptics)},           {"close", r.Str(&t->close)},
+                   {"haptics", r.Str(&t->haptics)},           {"sound", r.Str(&t->sound)},           {"close", r.Str(&t->close)},
                    {"open", r.Str(&t->open)},                 {"options", r.Str(&t->options)},
                    {"reload", r.Str(&t->reload)}});
 }

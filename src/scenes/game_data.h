@@ -178,7 +178,7 @@ struct FontSizes {
 };
 struct HudTexts {
   std::string offline;  // holds <REWARD>
-  std::string offlineTitle, offlineClose, bossBlock, stageBar, panelTitle, optionsTitle, quality, haptics, close,
+  std::string offlineTitle, offlineClose, bossBlock, stageBar, panelTitle, optionsTitle, quality, haptics, sound, close,
       open, options, reload;
 };
 struct HudData {

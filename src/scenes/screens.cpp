@@ -106,13 +106,14 @@ Options* BuildOptionsScreen(Ui& ui, const HudTexts& texts, Button* openButton) {
   Canvas* optCanvas = ui.RootCanvas(opt, 20);
   optCanvas->SetEnabled(false);
   auto* options = opt->AddComponent<Options>();
-  Object* optPanel = Modal(ui, opt, "options", Vec2(860.f, 900.f), texts.optionsTitle);
+  Object* optPanel = Modal(ui, opt, "options", Vec2(860.f, 1040.f), texts.optionsTitle);
   struct Toggle {
     const char* id;
     const std::string& label;
     float y;
   };
-  const Toggle toggles[] = {{"quality", texts.quality, 210.f}, {"haptics", texts.haptics, 60.f}};
+  const Toggle toggles[] = {
+      {"quality", texts.quality, 300.f}, {"haptics", texts.haptics, 170.f}, {"sound", texts.sound, 40.f}};
   for (const Toggle& tg : toggles) {
     Object* label = ui.Centered(&optPanel->transform(), std::string("options.") + tg.id + ".name",
                                 Vec2(-180.f, tg.y), Vec2(400.f, 110.f));
@@ -130,10 +131,15 @@ Options* BuildOptionsScreen(Ui& ui, const HudTexts& texts, Button* openButton) {
       b->onClick.push_back([o = Ref<Options>(options)] {
         if (o) o->PressedQualityButton();
       });
-    } else {
+    } else if (std::string(tg.id) == "haptics") {
       options->hapticsText = value;
       b->onClick.push_back([o = Ref<Options>(options)] {
         if (o) o->PressedHapticsButton();
+      });
+    } else {
+      options->soundText = value;
+      b->onClick.push_back([o = Ref<Options>(options)] {
+        if (o) o->PressedSoundButton();
       });
     }
   }

@@ -231,7 +231,7 @@ Scenario commands (one a line; # starts a comment; "quotes" group words)
                         hold the finger over (X, 0, Z), following the camera
   press NAME            tap the centre of the named button (buy.0, buy.1,
                         buy.2, panel.open, panel.close, options.open,
-                        options.quality, options.haptics, offline.close ...);
+                        options.quality, options.haptics, options.sound, offline.close ...);
                         fails unless it is visible, interactable and on top
   key K                 the key K goes down for one frame
   pause | resume        the application goes to the background / comes back

@@ -112,6 +112,11 @@ const SaveKey& HapticsEnabled() {
   return key;
 }
 
+const SaveKey& SoundEnabled() {
+  static const SaveKey key = SaveKey::Int("isSoundEnabled", 1, kKept);
+  return key;
+}
+
 const SaveKey& HasCheckedPerformance() {
   static const SaveKey key = SaveKey::Int("hasCheckedPerformance", 0, kKept);
   return key;
@@ -123,7 +128,8 @@ const std::vector<SaveKey>& All() {
     for (int i = 0; i < kUpgradeCount; ++i) keys.push_back(PowerUpLevel(i));
     for (int i = 0; i < kUpgradeCount; ++i) keys.push_back(PowerupProgressValue(i));
     for (const SaveKey* key : {&TutorialPhase(), &PrestigeLevel(), &LastUnlockedStage(), &LastPlayedDate(),
-                               &AppVersion(), &QualityLevel(), &HapticsEnabled(), &HasCheckedPerformance()}) {
+                               &AppVersion(), &QualityLevel(), &HapticsEnabled(), &HasCheckedPerformance(),
+                               &SoundEnabled()}) {
       keys.push_back(*key);
     }
     return keys;

@@ -78,6 +78,8 @@ const SaveKey& LastPlayedDate();
 const SaveKey& AppVersion();
 // Render quality, 1 high or 0 low; 1 when missing.
 const SaveKey& QualityLevel();
+// Sound, 1 on (any other value off); 1 when missing.
+const SaveKey& SoundEnabled();
 // Haptics on when 1, off otherwise; 1 when missing.
 const SaveKey& HapticsEnabled();
 // 1 once the first-start memory check has run; 0 when missing.

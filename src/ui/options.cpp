@@ -17,6 +17,7 @@ void Options::OnCreate() {
   PreferenceStore& store = prefs();
   qualityLevel = save_keys::QualityLevel().ReadInt(store);
   isHapticsEnabled = save_keys::HapticsEnabled().ReadInt(store) == 1;
+  isSoundEnabled = save_keys::SoundEnabled().ReadInt(store) == 1;
 
   // First run on this installation: small devices start in low quality.
   if (save_keys::HasCheckedPerformance().ReadInt(store) == 0) {
@@ -33,6 +34,8 @@ void Options::OnCreate() {
 
   UpdateHapticsButton();
   UpdateQualityButton();
+  UpdateSoundButton();
+  engine().audio().SetEnabled(isSoundEnabled);
   // The quiet space loop plays under the whole game (a second start changes nothing).
   engine().audio().Loop("ambient");
 }
@@ -50,6 +53,18 @@ void Options::PressedHapticsButton() {
   save_keys::HapticsEnabled().WriteInt(prefs(), isHapticsEnabled ? 1 : 0);
   UpdateHapticsButton();
   prefs().Save();
+}
+
+void Options::PressedSoundButton() {
+  isSoundEnabled = !isSoundEnabled;
+  save_keys::SoundEnabled().WriteInt(prefs(), isSoundEnabled ? 1 : 0);
+  engine().audio().SetEnabled(isSoundEnabled);
+  UpdateSoundButton();
+  prefs().Save();
+}
+
+void Options::UpdateSoundButton() {
+  if (soundText) soundText->text = isSoundEnabled ? "ON" : "OFF";
 }
 
 void Options::UpdateQualityButton() {

@@ -20,6 +20,8 @@ class Options : public Component {
   int qualityLevel = 1;          // 1 = high quality, 0 = low quality
   Ref<Text> qualityText;         // label of the quality button
   Ref<Text> hapticsText;         // label of the haptics button
+  bool isSoundEnabled = true;    // sound heard
+  Ref<Text> soundText;           // label of the sound button
 
   // Devices with less memory than this start in low quality on their first run.
   static constexpr int kLowMemoryThresholdMB = 2000;
@@ -31,9 +33,11 @@ class Options : public Component {
   // Click handlers of the two toggle buttons.
   void PressedQualityButton();
   void PressedHapticsButton();
+  void PressedSoundButton();
   // Refresh the button labels.
   void UpdateQualityButton();
   void UpdateHapticsButton();
+  void UpdateSoundButton();
 
   // The game's one vibration request: asks the haptics service for `milliseconds`
   // unless haptics are switched off. With no live Options it vibrates.

@@ -39,6 +39,7 @@ const Row kTable[] = {
     {"qualityLevel", kInt, 1, "", true},
     {"isHapticsEnabled", kInt, 1, "", true},
     {"hasCheckedPerformance", kInt, 0, "", true},
+    {"isSoundEnabled", kInt, 1, "", true},
 };
 
 TEST(SaveKeysTest, TableHoldsEveryKeyWithItsTypeDefaultAndBigBangFlag) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/audio.h"
 #include "platform/haptics.h"
 #include "platform/prefs.h"
 #include "support/ui_fixture.h"
@@ -128,6 +129,42 @@ TEST(OptionsTest, HapticsOffSilencesEveryVibration) {
   EXPECT_EQ(store.GetInt("isHapticsEnabled", kAbsent), 1);
   ASSERT_TRUE(game->Tap(1));
   EXPECT_EQ(haptics2.TakeRequests(), std::vector<int>{20});
+}
+
+// The sound switch: off, the game's sounds (a touch kill, a purchase) are not
+// heard, also after a restart; on again, they are. Any stored value but 1 is off.
+TEST(OptionsTest, SoundOffSilencesTheGameAcrossRestarts) {
+  MemoryStore store;
+  auto game = std::make_unique<Session>(store);
+  EXPECT_EQ(game->panel.options->soundText->text, "ON");
+  EXPECT_FALSE(store.HasKey("isSoundEnabled"));
+  game->panel.options->PressedSoundButton();
+  EXPECT_EQ(game->panel.options->soundText->text, "OFF");
+  EXPECT_EQ(store.GetInt("isSoundEnabled", kAbsent), 0);
+  EXPECT_FALSE(store.dirty());
+  Audio& audio = game->platform().audio();
+  audio.TakePlayed();
+  game->DamageObstacle();
+  game->AddMoney(1000);
+  game->platform().Step(1);
+  ASSERT_TRUE(game->Tap(0));
+  EXPECT_TRUE(audio.played().empty());
+
+  game.reset();
+  game = std::make_unique<Session>(store);
+  EXPECT_EQ(game->panel.options->soundText->text, "OFF");
+  EXPECT_FALSE(game->platform().audio().enabled());
+  game->DamageObstacle();
+  EXPECT_TRUE(game->platform().audio().played().empty());
+  game->panel.options->PressedSoundButton();
+  EXPECT_EQ(store.GetInt("isSoundEnabled", kAbsent), 1);
+  game->DamageObstacle();
+  EXPECT_EQ(game->platform().audio().TakePlayed(), std::vector<std::string>{"kill"});
+
+  game.reset();
+  store.SetInt("isSoundEnabled", 2);
+  game = std::make_unique<Session>(store);
+  EXPECT_FALSE(game->panel.options->isSoundEnabled);
 }
 
 TEST(OptionsTest, VibrateWithoutOptionsStillVibrates) {
