@@ -53,11 +53,13 @@ void SaveTransferScreen::Import() {
   Show(Step::Paste);
   AppBridge* b = bridge();
   const bool field = b && b->OpenField("", false);
-  if (body) {
-    body->text = field ? "Paste your save code into the field,\nthen press CHECK."
-                       : "Copy your save code,\nthen press CHECK to read it\nfrom the clipboard.";
+  // The field stands over the body, so the hint goes below it there.
+  if (field) {
+    SetStatus("Paste your save code into the field above, then press CHECK.", false);
+  } else {
+    if (body) body->text = "Copy your save code,\nthen press CHECK to read it\nfrom the clipboard.";
+    SetStatus("Your current save is replaced only\nafter you confirm.", false);
   }
-  SetStatus("Your current save is replaced only\nafter you confirm.", false);
   SetAction("CHECK", actionColor);
 }
 

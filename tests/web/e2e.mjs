@@ -4,13 +4,15 @@
 //   first frame and the tutorial text, a tap on a planet pays money, a tap on a
 //   buy button buys an upgrade, a reload keeps money and levels (localStorage),
 //   the canvas shows the black hole and the interface, a lost WebGL context
-//   comes back, and the page stays under its download budget.
+//   comes back, the save code goes out (clipboard, field, download) and comes
+//   back in through the options screen after localStorage was cleared, also by
+//   way of horizon-sim, and the page stays under its download budget.
 //
 //   node e2e.mjs <web dir> [--screenshot out.png]
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium or playwright-core).
 import {spawn, spawnSync} from "node:child_process";
 import {existsSync, readFileSync, readdirSync, writeFileSync} from "node:fs";
-import {join} from "node:path";
+import {join, resolve} from "node:path";
 import {tmpdir} from "node:os";
 import {gzipSync} from "node:zlib";
 
@@ -123,7 +125,13 @@ try {
     viewport: {width: 390, height: 844}, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
   });
   // Records vibration requests (headless Chromium has no vibrator to ask).
+  // A flag in sessionStorage wipes localStorage before the page's game starts.
   await context.addInitScript(() => {
+    if (sessionStorage.getItem("ehWipe")) {
+      sessionStorage.removeItem("ehWipe");
+      localStorage.clear();
+    }
+    window.ehStoreAtLoad = localStorage.getItem("eventhorizon.store") || "";
     window.ehVibrations = [];
     navigator.vibrate = (pattern) => { window.ehVibrations.push(pattern); return true; };
   });
@@ -332,6 +340,106 @@ try {
   check(restored === "ok", "a lost WebGL context comes back", restored);
   s = await state();
   check(s.money >= saved.money, "the game goes on after the context came back", `${s.money}`);
+
+  // Save code: EXPORT copies the code (the Clipboard API, else the field) and
+  // offers it as a file; with localStorage cleared, IMPORT through the field
+  // brings the same money and levels back after the confirmation.
+  await context.grantPermissions(["clipboard-read", "clipboard-write"], {origin: url});
+  const tapButton = async (name) => {
+    s = await state();
+    const b = buttonList(s).find((x) => x.name === name);
+    if (!b || !b.visible) throw new Error(`no visible button ${name}`);
+    const p = await toPage(b.x + b.w / 2, b.y + b.h / 2);
+    await page.touchscreen.tap(p.x, p.y);
+    await frames(4);
+    s = await state();
+  };
+  // What a code holds, read the way the game writes it (base64url of the store's text).
+  const codeHolds = (code) => {
+    const body = code.trim().split(".")[1].replace(/-/g, "+").replace(/_/g, "/");
+    const text = Buffer.from(body, "base64").toString("utf8");
+    const value = (key) => (text.split("\n").find((l) => l.split(" ")[1] === key) || "").split(" ")[2];
+    return {money: Number(value("playerCoins") || 0),
+            levels: [0, 1, 2].map((i) => Number(value(`powerUpLevel_${i}`) || 0))};
+  };
+  const importCode = async (code) => {
+    await tapButton("options.open");
+    await tapButton("options.import");
+    await page.fill("#ehfield", code);
+    await tapButton("transfer.action");
+    check(/^This code holds/.test(s.texts["transfer.body.text"]), "a pasted code shows what it holds",
+          s.texts["transfer.body.text"] + " / " + s.texts["transfer.status.text"]);
+    const reloaded = page.waitForEvent("load", {timeout: 30000});
+    await tapButton("transfer.action").catch(() => {});
+    await reloaded;
+    await ready();
+    await frames(5);
+    s = await state();
+  };
+  await tapButton("options.open");
+  await tapButton("options.export");
+  const field = await page.evaluate(() => {
+    const f = document.getElementById("ehfield");
+    return f && !f.hidden ? f.value : "";
+  });
+  const copied = await page.evaluate(() => navigator.clipboard.readText().catch(() => ""));
+  const code = (copied || field).trim();
+  check(/^EHSAVE1\.[A-Za-z0-9_-]+\.[0-9a-f]{8}$/.test(code), "EXPORT puts the save code on the clipboard or in the field",
+        JSON.stringify({copied: copied.slice(0, 30), field: field.slice(0, 30)}));
+  const exported = codeHolds(code);
+  const download = page.waitForEvent("download", {timeout: 10000});
+  await tapButton("transfer.action");
+  const file = await download.then((d) => d.path()).then((p) => readFileSync(p, "utf8"), (e) => String(e));
+  check(file.trim() === code, "SAVE FILE downloads the same code", file.slice(0, 60));
+  await tapButton("transfer.close");
+  await tapButton("options.close");
+  await page.evaluate(() => sessionStorage.setItem("ehWipe", "1"));
+  await page.reload();
+  await ready();
+  await frames(5);
+  s = await state();
+  check(s.money === 0 && s.levels.every((l) => l === 0), "with localStorage cleared the game starts from nothing",
+        JSON.stringify({money: s.money, levels: s.levels}));
+  // A bad code: one message, nothing changes.
+  await tapButton("options.open");
+  await tapButton("options.import");
+  await page.fill("#ehfield", code.slice(0, code.length - 30));
+  await tapButton("transfer.action");
+  check(/cut off or damaged/.test(s.texts["transfer.status.text"]) && s.levels.every((l) => l === 0) &&
+        s.store.powerUpLevel_0 === 0,
+        "a cut-off code says so and changes nothing", s.texts["transfer.status.text"]);
+  await tapButton("transfer.close");
+  await tapButton("options.close");
+  // What the page started from (the game plays on after it: money may grow).
+  const startedFrom = async () => {
+    const text = await page.evaluate(() => window.ehStoreAtLoad);
+    const value = (key) => (text.split("\n").find((l) => l.split(" ")[1] === key) || "").split(" ")[2];
+    return {money: Number(value("playerCoins") || 0), levels: [0, 1, 2].map((i) => Number(value(`powerUpLevel_${i}`) || 0))};
+  };
+  await importCode(code);
+  let loaded = await startedFrom();
+  check(s.scene === "Main" && loaded.money === exported.money && s.money >= exported.money && JSON.stringify(s.levels) === JSON.stringify(exported.levels)
+        && exported.levels.some((l) => l > 0),
+        "the imported code brings back the same money and levels", JSON.stringify({exported, loaded, now: {money: s.money, levels: s.levels}}));
+  if (simPath) {
+    // The web's code in horizon-sim, and the simulator's code back on the web.
+    const dir = join(tmpdir(), `eh-e2e-code-${process.pid}`);
+    spawnSync("mkdir", ["-p", dir]);
+    writeFileSync(join(dir, "web.code"), code + "\n");
+    writeFileSync(join(dir, "carry.scn"), `import web.code\nframes 60\nexpect money == ${exported.money}\n` +
+                  `expect levels == ${JSON.stringify(exported.levels)}\nmoney 1000\nframes 1\nexport sim.code\n`);
+    const sim = spawnSync(resolve(simPath), ["carry.scn"], {cwd: dir, encoding: "utf8"});
+    check(sim.status === 0, "the web's code imports in horizon-sim with the same money and levels", sim.stderr + sim.stdout);
+    const simCode = sim.status === 0 ? readFileSync(join(dir, "sim.code"), "utf8").trim() : "";
+    if (simCode) {
+      const held = codeHolds(simCode);
+      await importCode(simCode);
+      loaded = await startedFrom();
+      check(loaded.money === held.money && s.money >= held.money && held.money === exported.money + 1000 &&
+            JSON.stringify(s.levels) === JSON.stringify(held.levels),
+            "horizon-sim's code imports on the web with its money and levels", JSON.stringify({held, loaded, money: s.money}));
+    }
+  }
 
   // Leaving the page quits the game: quit callbacks, the store flushed, no more frames.
   await page.evaluate(() => localStorage.removeItem("eventhorizon.store"));

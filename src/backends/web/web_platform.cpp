@@ -15,6 +15,7 @@
 #include "backends/common/system_clock.h"
 #include "backends/gl/renderer.h"
 #include "backends/web/local_storage.h"
+#include "backends/web/web_bridge.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_haptics.h"
 #include "backends/web/web_store.h"
@@ -150,6 +151,7 @@ class WebPlatform {
   ManualClock manualClock_{LocalDateTime{2025, 1, 1, 12, 0, 0}};
   double hiddenAtMs_ = 0;
   WebHaptics haptics_;
+  WebBridge bridge_;
   std::unique_ptr<ServiceBundle> services_;
   TouchTracker touches_;
   std::unique_ptr<Engine> engine_;
@@ -223,6 +225,7 @@ void WebPlatform::OpenServices() {
   parts.clock = options_.fixedStep ? static_cast<Clock*>(&manualClock_) : &clock_;
   parts.log = &log_;
   parts.haptics = &haptics_;
+  parts.bridge = &bridge_;
   parts.device.appVersion = EH_APP_VERSION;
   if (const int mb = eh_device_memory_mb(); mb > 0) parts.device.systemMemoryMB = mb;
   if (char* sep = eh_decimal_separator()) {
@@ -337,6 +340,15 @@ void WebPlatform::Frame() {
   // No audio output yet: the mixer moves on with the frames, as the simulator's does.
   services_->audio().Skip(delta);
   if (options_.fixedStep) manualClock_.AdvanceSeconds(delta * engine_->time().timeScale);
+  if (bridge_.TakeRestartRequest()) {
+    // An imported save is in localStorage: the page starts again from it, as
+    // a relaunch would (no quit callbacks to write over it).
+    quit_ = true;
+    bridge_.CloseField();
+    emscripten_pause_main_loop();
+    eh_page_reload();
+    return;
+  }
   if (hooks_.frameDone) {
     hooks_.frameDone(*engine_, *services_);
   } else {

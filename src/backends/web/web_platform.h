@@ -18,6 +18,10 @@
 //     simulator's dump), ehWorldToScreen(x, z) and
 //     ehCanvasToPage(px, py) (page CSS pixels), ehError (why the start failed),
 //     ehRecording() (the recording hook's text).
+//   - The save code's export and import (WebBridge): the Clipboard API, a
+//     download of the code as a file, and a text field over the canvas for
+//     selecting or pasting a code; after an import the page reloads from the
+//     save it wrote, without quit callbacks.
 //   - The console gets warnings; information lines too with "?log" in the address.
 #pragma once
 
