@@ -20,14 +20,14 @@ namespace eh::scenes {
 // panel, and the dialog they open (its own canvas over the options screen).
 void BuildSaveTransfer(Ui& ui, Object* optPanel) {
   const Palette& pal = ui.pal;
-  Object* heading = ui.Centered(&optPanel->transform(), "options.save.name", Vec2(0.f, -70.f), Vec2(780.f, 70.f));
+  Object* heading = ui.Centered(&optPanel->transform(), "options.save.name", Vec2(0.f, -110.f), Vec2(780.f, 70.f));
   auto* ht = heading->AddComponent<Text>();
   ht->text = "Save code";
   ht->fontSize = ui.normal;
   ht->color = pal.textDim;
-  Object* exportObj = ui.Centered(&optPanel->transform(), "options.export", Vec2(-195.f, -165.f), Vec2(360.f, 110.f));
+  Object* exportObj = ui.Centered(&optPanel->transform(), "options.export", Vec2(-195.f, -205.f), Vec2(360.f, 110.f));
   Button* exportButton = ui.MakeButton(exportObj, pal.panelLight, "EXPORT", ui.large);
-  Object* importObj = ui.Centered(&optPanel->transform(), "options.import", Vec2(195.f, -165.f), Vec2(360.f, 110.f));
+  Object* importObj = ui.Centered(&optPanel->transform(), "options.import", Vec2(195.f, -205.f), Vec2(360.f, 110.f));
   Button* importButton = ui.MakeButton(importObj, pal.panelLight, "IMPORT", ui.large);
 
   Object* root = ui.scene.CreateObject("SaveTransferScreen");
