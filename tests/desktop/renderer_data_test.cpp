@@ -65,6 +65,34 @@ TEST(RendererMeshes, CustomMeshesBuildAndUnknownNamesFail) {
   EXPECT_FALSE(BuildCustomMesh("no-such-mesh", &m));
 }
 
+// A breakable planet's eight pieces sit at (±0.2, ±0.12, ±0.2) with scale 0.6,
+// each turned (Euler y, x, z) so that the one chunk mesh fills its own eighth:
+// together they make a ball of radius 0.5 with a thin gap along the cuts.
+TEST(RendererMeshes, PlanetChunksFillTheirEighthOfTheBall) {
+  struct Piece {
+    Vec3 sign;
+    Vec3 rotation;
+  };
+  const Piece pieces[] = {{{1, 1, 1}, {0, 0, 0}},      {{1, 1, -1}, {0, 90, 0}},    {{-1, 1, -1}, {0, 180, 0}},
+                          {{-1, 1, 1}, {0, 270, 0}},   {{1, -1, -1}, {180, 0, 0}},  {{-1, -1, -1}, {180, 90, 0}},
+                          {{-1, -1, 1}, {180, 180, 0}}, {{1, -1, 1}, {180, 270, 0}}};
+  for (const char* name : {"planet_chunk", "planet_chunk_craters"}) {
+    MeshData m;
+    ASSERT_TRUE(BuildCustomMesh(name, &m));
+    for (const Piece& piece : pieces) {
+      const glm::mat4 place = glm::translate(glm::mat4(1.f), piece.sign * Vec3(0.2f, 0.12f, 0.2f)) *
+                              glm::mat4_cast(EulerDegrees(piece.rotation)) * glm::scale(glm::mat4(1.f), Vec3(0.6f));
+      float far = 0.f;
+      for (const Vec3& local : m.positions) {
+        const Vec3 p = Vec3(place * Vec4(local, 1.f));
+        far = std::max(far, glm::length(p));
+        for (int k = 0; k < 3; ++k) ASSERT_GT(p[k] * piece.sign[k], 0.f) << name << " leaves its eighth";
+      }
+      EXPECT_NEAR(far, 0.5f, 0.02f) << name;
+    }
+  }
+}
+
 class AtlasTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -35,7 +35,8 @@ TEST(GameData, ShippedAssetsPass) {
   EXPECT_EQ(data.hud.fontSizes.title, 64.f);
   EXPECT_EQ(data.hud.palette.dim, Color(0.f, 0.f, 0.f, 0.6f));
   ASSERT_FALSE(data.obstacles.obstacles.empty());
-  EXPECT_EQ(data.obstacles.obstacles[0].parts[0].meshShape, MeshShape::Sphere);
+  EXPECT_EQ(data.obstacles.obstacles[0].parts[0].meshShape, MeshShape::Custom);
+  EXPECT_EQ(data.obstacles.obstacles[0].parts[0].mesh, "planet_craters");
 }
 
 struct Broken {

@@ -1,5 +1,7 @@
 #include "backends/gl/meshes.h"
 
+#include "backends/gl/art_meshes.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,7 +26,8 @@ void AddTri(MeshData& m, int a, int b, int c) {
   m.indices.push_back(static_cast<uint16_t>(c));
 }
 
-// A surface of revolution about y from a profile of (radius, y) points with normals.
+}  // namespace
+
 MeshData Revolve(const std::vector<Vec2>& profile, const std::vector<Vec2>& profileNormals, int segments) {
   MeshData m;
   const int rows = static_cast<int>(profile.size());
@@ -50,6 +53,8 @@ MeshData Revolve(const std::vector<Vec2>& profile, const std::vector<Vec2>& prof
   m.FinishBounds();
   return m;
 }
+
+namespace {
 
 glm::mat4 Place(Vec3 t, Vec3 s, Quat r = Quat(1.f, 0.f, 0.f, 0.f)) {
   return glm::translate(glm::mat4(1.f), t) * glm::mat4_cast(r) * glm::scale(glm::mat4(1.f), s);
@@ -205,12 +210,17 @@ MeshData BuildGlowRing(int segments) {
 }
 
 const std::vector<std::string>& CustomMeshNames() {
-  static const std::vector<std::string> names = {"rocket", "donut",  "ufo",   "satellite", "saturn",
-                                                 "star",   "burger", "heart", "duck",      "asteroid"};
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = {"rocket", "donut",  "ufo",   "satellite", "saturn",
+                                    "star",   "burger", "heart", "duck",      "asteroid"};
+    for (const std::string& n : ArtMeshNames()) all.push_back(n);
+    return all;
+  }();
   return names;
 }
 
 bool BuildCustomMesh(std::string_view name, MeshData* out) {
+  if (BuildArtMesh(name, out)) return true;
   MeshData m;
   const Quat none(1.f, 0.f, 0.f, 0.f);
   if (name == "rocket") {

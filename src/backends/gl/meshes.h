@@ -28,6 +28,9 @@ struct MeshData {
   void FinishBounds();
 };
 
+// A surface of revolution about y from a profile of (radius, y) points and their
+// normals, `segments` around; vertices run row by row (segments + 1 a row).
+MeshData Revolve(const std::vector<Vec2>& profile, const std::vector<Vec2>& profileNormals, int segments);
 MeshData BuildSphere(int segments, int rings);
 MeshData BuildCube();
 MeshData BuildQuad();
