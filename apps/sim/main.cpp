@@ -136,8 +136,7 @@ int main(int argc, char** argv) {
   config.storePath = opts.storePath;
   config.screenWidth = opts.screenWidth;
   config.screenHeight = opts.screenHeight;
-  config.registerScenes = [&data](eh::Engine& engine) { eh::RegisterGameScenes(engine, data); };
-  config.firstScene = "First";
+  config.start = eh::GameStart(data);
   eh::HeadlessHost host(config);
   // Two programs on one save would undo each other's progress.
   if (const auto* file = dynamic_cast<const eh::FileStore*>(&host.store());

@@ -6,19 +6,8 @@
 
 namespace eh {
 
-namespace {
-
-GameHost::StartHook StartFrom(const HostConfig& config) {
-  return [registerScenes = config.registerScenes, first = config.firstScene](Engine& e) {
-    if (registerScenes) registerScenes(e);
-    e.LoadScene(first);
-  };
-}
-
-}  // namespace
-
 HeadlessHost::HeadlessHost(HostConfig config)
-    : GameHost(StartFrom(config)), config_(std::move(config)), idleClock_(config_.clock) {
+    : GameHost(config.start), config_(std::move(config)), idleClock_(config_.clock) {
   OpenStore();
 }
 

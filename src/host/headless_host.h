@@ -24,9 +24,9 @@ struct HostConfig {
   std::string separator = ".";
   std::string version = "1.0";
   std::string storePath;  // empty: a store in memory
-  // Registers the scenes on each new engine; then `firstScene` is loaded.
-  std::function<void(Engine&)> registerScenes;
-  std::string firstScene = "First";
+  // Puts the game on each new engine (registers its scenes, loads the first);
+  // GameStart(data) for the game's own scenes.
+  GameHost::StartHook start;
 };
 
 class HeadlessHost : public GameHost {

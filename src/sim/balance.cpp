@@ -156,7 +156,7 @@ BalanceRun PlayRun(const SimOptions& opts, const GameData& data, const std::stri
   HostConfig config;
   config.seed = opts.seed;
   config.version = opts.version;
-  config.registerScenes = [&data](Engine& engine) { RegisterGameScenes(engine, data); };
+  config.start = GameStart(data);
   HeadlessHost host(config);
   std::ostringstream sink, errors, report;
   ScenarioRunner runner(host, sink, errors, "balance");

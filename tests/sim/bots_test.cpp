@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "host/game_start.h"
 #include "host/headless_host.h"
 #include "platform/engine.h"
 #include "platform/ui.h"
@@ -23,7 +24,7 @@ class BotsTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(LoadGameData(DefaultAssetsDir(), &data_, &error)) << error;
     HostConfig c;
-    c.registerScenes = [this](Engine& e) { RegisterGameScenes(e, data_); };
+    c.start = GameStart(data_);
     host_ = std::make_unique<HeadlessHost>(c);
     runner_ = std::make_unique<ScenarioRunner>(*host_, out_, err_);
     host_->Launch();

@@ -74,7 +74,10 @@ class RunnerTest : public ::testing::Test {
  protected:
   HostConfig Config() {
     HostConfig c;
-    c.registerScenes = [](Engine& e) { e.RegisterScene("First", BuildTiny); };
+    c.start = [](Engine& e) {
+      e.RegisterScene("First", BuildTiny);
+      e.LoadScene("First");
+    };
     return c;
   }
   Outcome Play(HeadlessHost& host, const std::string& text) {
