@@ -13,8 +13,8 @@ namespace eh {
 
 LiveCounts LiveCounts::Of(Engine* e) {
   LiveCounts n;
-  n.handles = static_cast<int64_t>(detail::SlotTable::Get().LiveCount());
   if (!e) return n;
+  n.handles = static_cast<int64_t>(e->liveHandleCount());
   for (const auto& o : e->scene().objects()) {
     if (o->destroyed()) continue;
     ++n.objects;

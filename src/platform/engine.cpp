@@ -20,7 +20,7 @@ Engine::Engine(Services services, uint64_t seed)
       random_(std::make_unique<Random>(seed)),
       physics_(std::make_unique<Physics>()),
       ui_(std::make_unique<UISystem>(this)),
-      materials_(std::make_unique<MaterialLibrary>()),
+      materials_(std::make_unique<MaterialLibrary>(&handles_)),
       scene_(std::make_unique<Scene>(this, "")) {
   components_.reserve(1024);
   if (!services_.audio) {

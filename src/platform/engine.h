@@ -18,6 +18,8 @@
 //      a requested scene load happens
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -108,19 +110,26 @@ class Engine {
   // Materials are engine-wide assets: they survive scene loads.
   MaterialLibrary& materials() { return *materials_; }
   const Services& services() const { return services_; }
-  PreferenceStore& prefs() { return *services_.prefs; }
-  Log& log() { return *services_.log; }
-  Clock& clock() { return *services_.clock; }
-  DeviceInfo& device() { return *services_.device; }
-  Haptics& haptics() { return *services_.haptics; }
-  Audio& audio() { return *services_.audio; }
-  NotificationService& notifications() { return *services_.notifications; }
-  Analytics& analytics() { return *services_.analytics; }
-  AppBridge& bridge() { return *services_.bridge; }
+  // Each service must have been supplied by the back end (asserted in debug builds).
+  PreferenceStore& prefs() { return Need(services_.prefs, "Engine::prefs: no store"); }
+  Log& log() { return Need(services_.log, "Engine::log: no log"); }
+  Clock& clock() { return Need(services_.clock, "Engine::clock: no clock"); }
+  DeviceInfo& device() { return Need(services_.device, "Engine::device: no device facts"); }
+  Haptics& haptics() { return Need(services_.haptics, "Engine::haptics: no haptics"); }
+  Audio& audio() { return Need(services_.audio, "Engine::audio: no audio"); }
+  NotificationService& notifications() {
+    return Need(services_.notifications, "Engine::notifications: no notification service");
+  }
+  Analytics& analytics() { return Need(services_.analytics, "Engine::analytics: no analytics"); }
+  AppBridge& bridge() { return Need(services_.bridge, "Engine::bridge: no application bridge"); }
   // First enabled camera tagged "MainCamera" in the scene, else the first camera.
   Camera* mainCamera();
 
+  // The table behind every handle to this engine's objects, components and materials.
+  detail::SlotTable& handles() { return handles_; }
+
   // Counters for tests and benchmarks.
+  size_t liveHandleCount() const { return handles_.LiveCount(); }
   size_t liveRoutineCount() const { return scheduler_.liveRoutineCount(); }
   size_t pendingInvokeCount() const { return scheduler_.pendingInvokeCount(); }
 
@@ -149,6 +158,17 @@ class Engine {
   };
 
  private:
+  template <class S>
+  static S& Need(S* service, [[maybe_unused]] const char* what) {
+#ifndef NDEBUG
+    if (service == nullptr) {
+      std::fprintf(stderr, "eh: %s\n", what);
+      std::abort();
+    }
+#endif
+    return *service;
+  }
+
   struct DelayedDestroy {
     Handle<Object> obj;
     double time;
@@ -165,6 +185,7 @@ class Engine {
   void DoLoadScene(const std::string& name);
   void CompactComponentLists();
 
+  detail::SlotTable handles_;  // first in, last out: everything tracked goes before it
   Services services_;
   std::unique_ptr<Audio> ownAudio_;  // when the back end supplies none
   Time time_;

@@ -1,6 +1,8 @@
 #include "platform/handle.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 namespace eh {
@@ -9,9 +11,21 @@ namespace eh {
 
 namespace detail {
 
-SlotTable& SlotTable::Get() {
-  static SlotTable table;
-  return table;
+SlotTable::SlotTable() {
+  if (liveCount_ >= kMaxLive) {
+    std::fputs("eh: more engines alive at once than there are handle tables\n", stderr);
+    std::abort();
+  }
+  do {
+    id_ = nextId_++;
+  } while (id_ == 0 || live_[id_ % kMaxLive] != nullptr);
+  live_[id_ % kMaxLive] = this;
+  ++liveCount_;
+}
+
+SlotTable::~SlotTable() {
+  live_[id_ % kMaxLive] = nullptr;
+  --liveCount_;
 }
 
 uint32_t SlotTable::Acquire(void* ptr, uint32_t* generation) {

@@ -38,6 +38,7 @@ bool Material::HasColor(std::string_view property) const {
 Material* MaterialLibrary::Create(const std::string& name) {
   if (Material* existing = Find(name)) return existing;
   materials_.push_back(std::make_unique<Material>());
+  if (handles_) materials_.back()->Track(*handles_);
   materials_.back()->name = name;
   return materials_.back().get();
 }

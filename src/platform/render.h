@@ -36,6 +36,8 @@ class Material : public Tracked {
 // Owns materials; lives as long as the engine (materials survive scene loads).
 class MaterialLibrary {
  public:
+  // Materials are tracked in `handles` when given (the engine's table).
+  explicit MaterialLibrary(detail::SlotTable* handles = nullptr) : handles_(handles) {}
   // A new material, or the existing one of that name (so a scene that is loaded
   // again reuses its materials instead of piling up copies).
   Material* Create(const std::string& name);
@@ -43,6 +45,7 @@ class MaterialLibrary {
   const std::vector<std::unique_ptr<Material>>& all() const { return materials_; }
 
  private:
+  detail::SlotTable* handles_;
   std::vector<std::unique_ptr<Material>> materials_;
 };
 

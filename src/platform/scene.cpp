@@ -12,7 +12,10 @@ namespace eh {
 // ---------------------------------------------------------------- object
 
 Object::Object(Scene* scene, std::string n)
-    : engine_(&scene->engine()), name(std::move(n)), scene_(scene) {}
+    : engine_(&scene->engine()), name(std::move(n)), scene_(scene) {
+  Track(engine_->handles());
+  transform_.Track(engine_->handles());
+}
 
 Object::~Object() = default;
 
@@ -72,6 +75,7 @@ void Object::PropagateActive(bool wasActive) {
 void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
   Engine::DeferScope defer(engine(), /*flushAtEnd=*/false);
   Component* raw = c.get();
+  raw->Track(engine_->handles());
   raw->object_ = this;
   raw->engine_ = engine_;
   raw->time_ = &engine_->time();

@@ -14,6 +14,7 @@
 //   OnPause(bool) / OnQuit / OnSceneLoaded  application events, to every live component
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -51,7 +52,10 @@ class Transform : public Tracked {
   Object& object() const { return *object_; }
   Transform* parent() const { return parent_; }
   int childCount() const { return static_cast<int>(children_.size()); }
-  Transform* GetChild(int i) const { return children_[static_cast<size_t>(i)]; }
+  Transform* GetChild(int i) const {
+    assert(i >= 0 && i < childCount() && "Transform::GetChild: index out of range");
+    return children_[static_cast<size_t>(i)];
+  }
   const std::vector<Transform*>& children() const { return children_; }
   // Reparents; with worldPositionStays the world position, rotation and scale are kept.
   void SetParent(Transform* parent, bool worldPositionStays = true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -432,6 +433,30 @@ TEST_F(EngineTest, PauseAndQuitReachEveryComponentAndFlush) {
   engine.Quit();
   EXPECT_FALSE(platform.store().dirty());
   EXPECT_EQ(Take(), (std::vector<std::string>{"a:pause", "a:resume", "a:quit"}));
+}
+
+TEST(HandleTest, EachEngineOwnsItsTableAndHandlesOutlivingTheirEngineReadNull) {
+  auto first = std::make_unique<HeadlessPlatform>();
+  Scene& s1 = first->engine().scene();
+  const size_t base = first->engine().liveHandleCount();
+  Object* kept = s1.CreateObject("kept");
+  Ref<Object> toFirst(kept);
+  Ref<Transform> toTransform(&kept->transform());
+  EXPECT_EQ(first->engine().liveHandleCount(), base + 2);  // the object and its transform
+
+  HeadlessPlatform second;
+  const size_t secondBase = second.engine().liveHandleCount();
+  for (int i = 0; i < 8; ++i) second.engine().scene().CreateObject("o");
+  EXPECT_EQ(second.engine().liveHandleCount(), secondBase + 16);
+  EXPECT_EQ(first->engine().liveHandleCount(), base + 2);
+  EXPECT_EQ(toFirst.get(), kept);
+
+  first.reset();
+  EXPECT_EQ(toFirst, nullptr);
+  EXPECT_EQ(toTransform, nullptr);
+  // New objects in the engine still alive never answer to the old handle.
+  for (int i = 0; i < 8; ++i) second.engine().scene().CreateObject("later");
+  EXPECT_EQ(toFirst, nullptr);
 }
 
 TEST(TransformTest, HierarchyAndRotateAround) {
