@@ -205,6 +205,7 @@ void Engine::RunFixedSteps() {
 }
 
 void Engine::RunPhysicsStep(float step) {
+  time_.stepDelta_ = step;
   time_.inPhysicsStep_ = true;
   const size_t n = physicsList_.size();
   for (size_t i = 0; i < n; ++i) {

@@ -238,11 +238,11 @@ class Component : public Tracked {
   static constexpr uint8_t kWantsFrame = 1;
   static constexpr uint8_t kWantsPhysics = 2;
 
+  int order_ = 0;  // first: it fills the four bytes after the handle slot fields
   Object* object_ = nullptr;
   Engine* engine_ = nullptr;
   Time* time_ = nullptr;
   uint64_t seq_ = 0;
-  int order_ = 0;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

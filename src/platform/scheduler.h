@@ -51,12 +51,12 @@ class Scheduler {
   struct RoutineEntry {
     Routine::Handle handle;
     Handle<Component> owner;
+    bool dead;  // the flags sit in the handle's tail padding
+    bool running;
     Component* ownerRaw;  // for comparison only: the owner may be gone
     RoutineId id;
     int64_t resumeFrame;  // earliest frame to resume in
     double resumeTime;    // scaled time at or after which to resume (waits in seconds)
-    bool dead;
-    bool running;
   };
   struct InvokeEntry {
     Handle<Component> owner;

@@ -9,7 +9,7 @@ namespace eh {
 class Time {
  public:
   // Scaled seconds since the last frame; inside a physics step, the fixed step.
-  float deltaTime() const { return inPhysicsStep_ ? fixedStep() : deltaTime_; }
+  float deltaTime() const { return inPhysicsStep_ ? stepDelta_ : deltaTime_; }
   // The fixed step the engine runs: fixedDeltaTime, or the default when that is
   // not positive (which debug builds report as a programming error).
   float fixedStep() const { return fixedDeltaTime > 0.f ? fixedDeltaTime : kDefaultFixedStep; }
@@ -29,6 +29,7 @@ class Time {
  private:
   friend class Engine;
   float deltaTime_ = 0.f;
+  float stepDelta_ = kDefaultFixedStep;  // fixedStep() of the step being run
   float unscaledDeltaTime_ = 0.f;
   double time_ = 0.0;
   double unscaledTime_ = 0.0;
