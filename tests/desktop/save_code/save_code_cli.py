@@ -90,8 +90,10 @@ for name, code, says in [("damaged", good[:-12] + "AAAA" + good[-8:], "cut off o
 status, out, err = run([horizon, "--data-dir", os.path.join(work, "none"), "--export-save", "x.code"])
 check(status == 1 and "no save to export" in err, "exporting without a save says so", f"{status} {err}")
 
-status, out, err = run([horizon, "--data-dir", os.path.join(work, "window-data"), "--scenario",
-                        os.path.join(scenarios, "save_transfer.scn")], env={"SDL_VIDEODRIVER": "offscreen"})
+# The scenario is written for the simulator's 1080 x 1920 screen: the window gets the same pixels.
+shutil.rmtree(os.path.join(work, "window-data"), ignore_errors=True)
+status, out, err = run([horizon, "--window", "1080x1920", "--seed", "1", "--data-dir", os.path.join(work, "window-data"),
+                        "--scenario", os.path.join(scenarios, "save_transfer.scn")], env={"SDL_VIDEODRIVER": "offscreen"})
 check(status == 0, "the options screen's export and import play in the window", err[-2000:])
 
 print(f"{len(failures)} failed")
