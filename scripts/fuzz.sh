@@ -6,6 +6,7 @@
 # fuzz.replay.<target> test keeps it fixed. Exit status 1 when any target found one.
 #
 #   bash scripts/fuzz.sh [SECONDS] [TARGET...]      targets: store date gamedata scenario
+#                                                   gamestart webstore filestore setpath jsonpath options
 #   EH_FUZZ_BUILD=dir   build folder (default build/fuzz)
 #   EH_FUZZ_JOBS=n      parallel fuzzing processes per target (default 1)
 set -uo pipefail
@@ -13,7 +14,7 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:-60}
 shift || true
 TARGETS=("$@")
-[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(store date gamedata scenario)
+[ ${#TARGETS[@]} -eq 0 ] && TARGETS=(store date gamedata scenario gamestart webstore filestore setpath jsonpath options)
 BUILD=${EH_FUZZ_BUILD:-build/fuzz}
 JOBS=${EH_FUZZ_JOBS:-1}
 
@@ -35,6 +36,7 @@ run_one() {
   # Workers write fuzz-N.log into the working folder: give each target its own.
   (cd "$artifacts/.." && mkdir -p "work-$t" && cd "work-$t" && \
    ASAN_OPTIONS=${ASAN_OPTIONS:-halt_on_error=1:detect_leaks=1} \
+   UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1} \
    "$BUILD/fuzz/fuzz_$t" "$corpus" "$root/fuzz/corpus/$t" \
      -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
      -artifact_prefix="$artifacts/" "${parallel[@]}" >"$log" 2>&1

@@ -11,7 +11,8 @@ void CursorTrail::OnPhysicsStep() {
   const int sizeLevel = GameController::instance && !GameController::instance->powerUpLevel.empty()
                             ? GameController::instance->powerUpLevel[0]
                             : 0;
-  if (trail) trail->widthMultiplier = static_cast<float>(sizeLevel + 1);
+  // In float: a stored level of 2^31 - 1 must not overflow the int.
+  if (trail) trail->widthMultiplier = static_cast<float>(sizeLevel) + 1.f;
 
   if (input().touchCount() > 0) {
     if (Cam) {

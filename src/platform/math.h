@@ -60,5 +60,10 @@ inline int32_t MulWrap32(int32_t a, int32_t b) {
 inline int32_t AddWrap32(int32_t a, int32_t b) {
   return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
+inline int32_t SubWrap32(int32_t a, int32_t b) {
+  return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+// a + 1 for counters that only grow: stays at the largest value instead of wrapping.
+inline int32_t IncrementSaturated(int32_t a) { return a == INT32_MAX ? a : a + 1; }
 
 }  // namespace eh

@@ -7,6 +7,7 @@
 #include "blackhole/player_controller.h"
 #include "platform/audio.h"
 #include "platform/engine.h"
+#include "platform/math.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
@@ -75,7 +76,7 @@ void ObjectSpawnManager::UpdateStage() {
   if (stages.empty()) return;
   ProgressBarToNextStage* bar = ProgressBarToNextStage::instance.get();
 
-  if (curStage + 1 > stages.back().stageLevel) {
+  if (curStage >= stages.back().stageLevel) {
     // The last stage is reached: no more progress to show and no boss to come.
     if (bar) bar->DisableProgressBar();
   } else {
@@ -88,7 +89,9 @@ void ObjectSpawnManager::UpdateStage() {
         SpawnBoss(next);
         if (bar) bar->FillBar();
       } else if (bar) {
-        bar->UpdateProgressBar(curStage - lastUnlockedStage, nextStage.stageLevel - lastUnlockedStage);
+        // Stored stages can be anything: the differences wrap like the game's other 32-bit sums.
+        bar->UpdateProgressBar(SubWrap32(curStage, lastUnlockedStage),
+                               SubWrap32(nextStage.stageLevel, lastUnlockedStage));
       }
     }
   }

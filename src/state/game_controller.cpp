@@ -9,8 +9,8 @@
 #include "platform/audio.h"
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/math.h"
 #include "platform/prefs.h"
-#include "platform/singleton.h"
 #include "platform/singleton.h"
 #include "stages/object_spawn_manager.h"
 #include "state/data_controller.h"
@@ -146,7 +146,7 @@ void GameController::BuyPowerUp(int index) {
 
   player->UpdatePlayerPoints(-static_cast<int64_t>(price));
   EnsureSize(powerUpLevel, i + 1);
-  powerUpLevel[i] += 1;
+  powerUpLevel[i] = IncrementSaturated(powerUpLevel[i]);
   powerUpMoneyValues[i] = PriceAt(index, powerUpLevel[i]);
   save_keys::PowerUpLevel(index).WriteInt(prefs(), powerUpLevel[i]);
   player->UpdatePlayerPowerUps(index);
@@ -167,7 +167,7 @@ void GameController::IncreaseProgressValue(int index) {
   if (index < 0) return;
   const size_t i = static_cast<size_t>(index);
   EnsureSize(powerupProgressValues, std::max<size_t>(3, i + 1));
-  powerupProgressValues[i] += 1;
+  powerupProgressValues[i] = IncrementSaturated(powerupProgressValues[i]);
 
   UIController* ui = InstanceOrReference(uiController);
   PowerupButton* button = nullptr;
@@ -198,7 +198,7 @@ void GameController::ManipulateTutorial() {
   tutorialIsOn = false;
   if (tutorial) tutorial->ResumeTutorialScreen();
   if (DataController* data = DataController::instance.get()) {
-    data->SaveTutorialPhase(data->GetTutorialPhase() + 1);
+    data->SaveTutorialPhase(IncrementSaturated(data->GetTutorialPhase()));
   }
 }
 
@@ -211,7 +211,8 @@ void GameController::SecondPhaseTutorial() {
 void GameController::BigBang() { StartRoutine(BigBangRoutine()); }
 
 Routine GameController::BigBangRoutine() {
-  prestigeLevel += 1;
+  // A counter: a save at the largest value stays there rather than wrapping negative.
+  prestigeLevel = IncrementSaturated(prestigeLevel);
   save_keys::PrestigeLevel().WriteInt(prefs(), prestigeLevel);
   prefs().Save();
   engine().audio().Play("bigbang.rumble");
