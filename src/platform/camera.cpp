@@ -38,18 +38,23 @@ float Camera::aspect() const {
   return s.x / s.y;
 }
 
+Vec2 Camera::ViewHalfExtents() const {
+  const float a = aspect();
+  const float base = orthographic ? orthographicSize : TanHalfFov(*this);
+  const float halfH = a < referenceAspect ? base * (referenceAspect / a) : base;
+  return {halfH * a, halfH};
+}
+
 Ray Camera::ScreenPointToRay(Vec2 pixel) const {
   const Frame f = CameraFrame(transform());
   const Vec2 ndc = pixel / ScreenSize(*this) * 2.f - 1.f;
   Ray ray;
+  const Vec2 half = ViewHalfExtents();
   if (orthographic) {
-    const float halfH = orthographicSize;
-    const float halfW = halfH * aspect();
-    ray.origin = f.position + f.right * (ndc.x * halfW) + f.up * (ndc.y * halfH) + f.forward * nearClipPlane;
+    ray.origin = f.position + f.right * (ndc.x * half.x) + f.up * (ndc.y * half.y) + f.forward * nearClipPlane;
     ray.direction = f.forward;
   } else {
-    const float th = TanHalfFov(*this);
-    const Vec3 dir = f.forward + f.right * (ndc.x * th * aspect()) + f.up * (ndc.y * th);
+    const Vec3 dir = f.forward + f.right * (ndc.x * half.x) + f.up * (ndc.y * half.y);
     ray.origin = f.position + dir * nearClipPlane;
     ray.direction = glm::normalize(dir);
   }
@@ -60,29 +65,23 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 pixelAndDepth) const {
   const Frame f = CameraFrame(transform());
   const Vec2 ndc = Vec2(pixelAndDepth) / ScreenSize(*this) * 2.f - 1.f;
   const float depth = pixelAndDepth.z;
+  const Vec2 half = ViewHalfExtents();
   if (orthographic) {
-    const float halfH = orthographicSize;
-    const float halfW = halfH * aspect();
-    return f.position + f.right * (ndc.x * halfW) + f.up * (ndc.y * halfH) + f.forward * depth;
+    return f.position + f.right * (ndc.x * half.x) + f.up * (ndc.y * half.y) + f.forward * depth;
   }
-  const float th = TanHalfFov(*this);
-  return f.position + (f.forward + f.right * (ndc.x * th * aspect()) + f.up * (ndc.y * th)) * depth;
+  return f.position + (f.forward + f.right * (ndc.x * half.x) + f.up * (ndc.y * half.y)) * depth;
 }
 
 Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
   const Frame f = CameraFrame(transform());
   const Vec3 d = world - f.position;
   const float depth = glm::dot(d, f.forward);
-  float halfW, halfH;
-  if (orthographic) {
-    halfH = orthographicSize;
-    halfW = halfH * aspect();
-  } else {
+  Vec2 half = ViewHalfExtents();
+  if (!orthographic) {
     // Points on the camera plane have no screen position; keep the division finite.
-    const float z = std::fabs(depth) > 1e-6f ? depth : 1e-6f;
-    halfH = TanHalfFov(*this) * z;
-    halfW = halfH * aspect();
+    half *= std::fabs(depth) > 1e-6f ? depth : 1e-6f;
   }
+  const float halfW = half.x, halfH = half.y;
   const Vec2 ndc(glm::dot(d, f.right) / halfW, glm::dot(d, f.up) / halfH);
   const Vec2 pixel = (ndc + 1.f) * 0.5f * ScreenSize(*this);
   return {pixel.x, pixel.y, depth};
@@ -106,13 +105,11 @@ glm::mat4 Camera::ViewMatrix() const {
 }
 
 glm::mat4 Camera::ProjectionMatrix() const {
+  const Vec2 half = ViewHalfExtents();
+  if (orthographic) return glm::ortho(-half.x, half.x, -half.y, half.y, nearClipPlane, farClipPlane);
   const float a = aspect();
-  if (orthographic) {
-    const float halfH = orthographicSize;
-    const float halfW = halfH * a;
-    return glm::ortho(-halfW, halfW, -halfH, halfH, nearClipPlane, farClipPlane);
-  }
-  return glm::perspective(fieldOfView * kDegToRad, a, nearClipPlane, farClipPlane);
+  const float fovY = a < referenceAspect ? 2.f * std::atan(half.y) : fieldOfView * kDegToRad;
+  return glm::perspective(fovY, a, nearClipPlane, farClipPlane);
 }
 
 }  // namespace eh

@@ -16,8 +16,17 @@ class Camera : public Component {
   float farClipPlane = 5000.f;
   Color backgroundColor{0.02f, 0.02f, 0.05f, 1.f};
 
+  // The narrowest view the camera shows, as width over height: on a screen
+  // narrower than this the view grows taller, so that it is never narrower
+  // than this aspect's view of the same orthographic size; wider screens
+  // show more at the sides. Touches and drawing both go through it.
+  float referenceAspect = 9.f / 16.f;
+
   // Width over height of the screen the camera draws to.
   float aspect() const;
+  // Half the view's (width, height): in world units for an orthographic camera,
+  // at one unit in front for a perspective one.
+  Vec2 ViewHalfExtents() const;
   // Ray from the near plane through a screen pixel (from the bottom-left corner).
   Ray ScreenPointToRay(Vec2 pixel) const;
   // World point under a screen pixel at `depth` world units in front of the camera.

@@ -63,6 +63,9 @@ struct DeviceInfo {
   std::string appVersion = "1.0";
   int systemMemoryMB = 4096;
   std::string decimalSeparator = ".";
+  // Held in the hand (a touch screen with a coarse pointer): a landscape screen
+  // then asks to be turned upright instead of laying the game out sideways.
+  bool handheld = false;
 };
 
 }  // namespace eh

@@ -25,6 +25,9 @@ class Input {
   const std::vector<Touch>& touches() const { return touches_; }
   int screenWidth() const { return screenWidth_; }
   int screenHeight() const { return screenHeight_; }
+  // Insets of the screen's safe area in pixels (left, bottom, right, top): the
+  // edges a notch, a status bar or rounded corners may hide.
+  Vec4 safeArea() const { return safeArea_; }
   // True in the frame the key went down. Keys are named by their character ("t")
   // or by a name ("escape").
   bool GetKeyDown(std::string_view key) const;
@@ -36,6 +39,7 @@ class Input {
     screenWidth_ = width;
     screenHeight_ = height;
   }
+  void SetSafeArea(Vec4 insets) { safeArea_ = insets; }
   void SetTouches(const std::vector<Touch>& touches) { touches_ = touches; }
   void ClearKeys() { keysDown_.clear(); }
   void PressKey(std::string key) { keysDown_.push_back(std::move(key)); }
@@ -45,6 +49,7 @@ class Input {
   std::vector<std::string> keysDown_;
   int screenWidth_ = 1080;
   int screenHeight_ = 1920;
+  Vec4 safeArea_{0.f};
 };
 
 // Tracks finger 0 (or any fingers) from "down/up" events into per-frame phases.

@@ -55,20 +55,38 @@ struct Placement {
   Vec2 offset{0.f};
 };
 
-const Vec4 kReference(0.f, 0.f, kCanvasWidth, kCanvasHeight);
+// The screen a layout is made for: the whole canvas and its safe part.
+struct Screen {
+  Vec4 whole;
+  Vec4 safe;
+};
 
-Placement Place(const UIRect& r) {
+Screen ScreenOf(Engine& engine, int width, int height) {
+  const CanvasMapping m = MapCanvas(width, height);
+  Screen s{Vec4(0.f, 0.f, m.size.x, m.size.y), {}};
+  // Insets in pixels (left, bottom, right, top), each kept within half the screen.
+  const Vec4 in = engine.input().safeArea();
+  const float l = std::clamp(in.x / m.scale, 0.f, m.size.x * 0.5f);
+  const float b = std::clamp(in.y / m.scale, 0.f, m.size.y * 0.5f);
+  const float r = std::clamp(in.z / m.scale, 0.f, m.size.x * 0.5f);
+  const float t = std::clamp(in.w / m.scale, 0.f, m.size.y * 0.5f);
+  s.safe = Vec4(l, b, m.size.x - l - r, m.size.y - b - t);
+  return s;
+}
+
+Placement Place(const UIRect& r, const Screen& screen) {
   const Object& obj = r.object();
-  if (obj.GetComponent<Canvas>() && !HasCanvasAbove(obj)) return {kReference};
+  if (obj.GetComponent<Canvas>() && !HasCanvasAbove(obj)) return {screen.whole};
 
-  Placement parent{kReference};
+  Placement parent{screen.whole};
   for (const Transform* t = obj.transform().parent(); t; t = t->parent()) {
     if (const auto* pr = t->object().GetComponent<UIRect>()) {
-      parent = Place(*pr);
+      parent = Place(*pr, screen);
       break;
     }
     if (t->object().GetComponent<Canvas>()) break;
   }
+  if (r.inSafeArea) parent = Placement{screen.safe};
 
   const Vec2 pmin(parent.layout.x, parent.layout.y);
   const Vec2 psize(parent.layout.z, parent.layout.w);
@@ -89,8 +107,8 @@ Placement Place(const UIRect& r) {
 }
 
 // Canvas rect of a rect, with negative scales folded into a positive size.
-Vec4 RectOf(const UIRect& r) {
-  const Placement p = Place(r);
+Vec4 RectOf(const UIRect& r, const Screen& screen) {
+  const Placement p = Place(r, screen);
   Vec2 a = p.offset + p.scale * Vec2(p.layout.x, p.layout.y);
   Vec2 b = a + p.scale * Vec2(p.layout.z, p.layout.w);
   const Vec2 lo = glm::min(a, b);
@@ -105,16 +123,25 @@ CanvasMapping MapCanvas(int screenWidth, int screenHeight) {
   const float h = static_cast<float>(std::max(screenHeight, 1));
   CanvasMapping m;
   m.scale = std::min(w / kCanvasWidth, h / kCanvasHeight);
-  m.offset = Vec2((w - kCanvasWidth * m.scale) * 0.5f, (h - kCanvasHeight * m.scale) * 0.5f);
+  // The fitting side is exactly the reference's, whatever the rounding.
+  m.size = Vec2(w / kCanvasWidth <= h / kCanvasHeight ? kCanvasWidth : w / m.scale,
+                w / kCanvasWidth <= h / kCanvasHeight ? h / m.scale : kCanvasHeight);
   return m;
 }
 
 // ---- UIRect ----
 
-Vec4 UIRect::CanvasRect() const { return RectOf(*this); }
+Vec4 UIRect::CanvasRect() const {
+  const Input& in = engine().input();
+  return CanvasRect(in.screenWidth(), in.screenHeight());
+}
+
+Vec4 UIRect::CanvasRect(int screenWidth, int screenHeight) const {
+  return RectOf(*this, ScreenOf(engine(), screenWidth, screenHeight));
+}
 
 Vec4 UIRect::ScreenRect(int screenWidth, int screenHeight) const {
-  return MapCanvas(screenWidth, screenHeight).RectToScreen(CanvasRect());
+  return MapCanvas(screenWidth, screenHeight).RectToScreen(CanvasRect(screenWidth, screenHeight));
 }
 
 // ---- Graphic ----

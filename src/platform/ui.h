@@ -1,4 +1,4 @@
-// Interface kit: rectangles anchored on a 1080 x 1920 portrait reference canvas,
+// Interface kit: rectangles anchored on a 1080-wide portrait reference canvas,
 // canvases, canvas groups, text labels, images, buttons, sliders and scroll bars,
 // and the touch handling of the interface (clicks, "is this finger over the UI").
 #pragma once
@@ -16,12 +16,16 @@ namespace eh {
 inline constexpr float kCanvasWidth = 1080.f;
 inline constexpr float kCanvasHeight = 1920.f;
 
-// How the reference canvas sits on a screen: scaled uniformly by
-// min(W / 1080, H / 1920) and centred (letterboxed). Pixels are from the
-// bottom-left corner, like touches. Renderers and hit tests share this.
+// How the canvas sits on a screen: the 1080 x 1920 reference is scaled
+// uniformly by min(W / 1080, H / 1920) so that it fits, and the canvas then
+// spans the whole screen: `size` is the screen in canvas units, at least
+// 1080 x 1920, so a taller or wider screen gets more canvas at the edges that
+// anchored elements follow. Pixels are from the bottom-left corner, like
+// touches. Renderers and hit tests share this.
 struct CanvasMapping {
   float scale = 1.f;
   Vec2 offset{0.f};  // pixel position of the canvas's bottom-left corner
+  Vec2 size{kCanvasWidth, kCanvasHeight};  // the whole screen in canvas units
   Vec2 ToScreen(Vec2 canvas) const { return offset + canvas * scale; }
   Vec2 ToCanvas(Vec2 pixel) const { return (pixel - offset) / scale; }
   // (x, y, width, height) in canvas units to pixels.
@@ -45,15 +49,22 @@ class UIRect : public Component {
   Vec2 pivot{0.5f};
   Vec2 anchoredPosition{0.f};
   Vec2 sizeDelta{100.f};
+  // Laid out in the screen's safe area (the part no notch or rounded corner
+  // hides, from Input::safeArea) instead of its parent's rect: for top-level
+  // elements such as the top bar.
+  bool inSafeArea = false;
 
-  // Rectangle in canvas units (x, y from the bottom-left; width, height). A root
-  // canvas's own rect is the whole reference canvas; any other rect is laid out
+  // Rectangle in canvas units (x, y from the bottom-left; width, height) on the
+  // engine's current screen. A root canvas's own rect is the whole screen in
+  // canvas units (MapCanvas(...).size); any other rect is laid out
   // in its nearest ancestor UIRect (or the reference canvas when there is none):
   // anchors span a part of the parent, sizeDelta adds to that span, the pivot
   // sits at anchoredPosition from the pivot-weighted anchor point. The local
   // scale (x, y) of this rect and of its UIRect ancestors scales about each pivot,
   // so a popped element is drawn and hit at its popped size.
   Vec4 CanvasRect() const;
+  // The same for a screen of the given size (the engine's safe area applies).
+  Vec4 CanvasRect(int screenWidth, int screenHeight) const;
   // The same in screen pixels for a screen of the given size.
   Vec4 ScreenRect(int screenWidth, int screenHeight) const;
 };

@@ -466,7 +466,7 @@ Read HudTextFields(const Reader& r, HudTexts* t) {
                    {"optionsTitle", r.Str(&t->optionsTitle)}, {"quality", r.Str(&t->quality)},
                    {"haptics", r.Str(&t->haptics)},           {"sound", r.Str(&t->sound)},           {"close", r.Str(&t->close)},
                    {"open", r.Str(&t->open)},                 {"options", r.Str(&t->options)},
-                   {"reload", r.Str(&t->reload)}});
+                   {"reload", r.Str(&t->reload)},             {"turnPhone", r.Str(&t->turnPhone)}});
 }
 
 bool ReadHud(const Reader& r, const json& v, HudData* d) {

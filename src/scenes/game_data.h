@@ -179,7 +179,7 @@ struct FontSizes {
 struct HudTexts {
   std::string offline;  // holds <REWARD>
   std::string offlineTitle, offlineClose, bossBlock, stageBar, panelTitle, optionsTitle, quality, haptics, sound, close,
-      open, options, reload;
+      open, options, reload, turnPhone;
 };
 struct HudData {
   Palette palette;

@@ -24,6 +24,7 @@ TopBar BuildTopBar(Ui& ui, Transform* hudRoot, const HudData& hud, const std::ve
   TopBar bar;
   Object* top = ui.Rect(hudRoot, "top", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f),
                         Vec2(0.f, hud.topBarHeight));
+  top->GetComponent<UIRect>()->inSafeArea = true;
   ui.Img(top, "rounded", pal.panel, true);
   Object* money = ui.Rect(&top->transform(), "money", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f, 1.f),
                           Vec2(30.f, -20.f), Vec2(560.f, 110.f));
@@ -92,7 +93,7 @@ namespace {
 void BuildBossBlocker(Ui& ui, Transform* panel, const std::string& text, UIController* uic) {
   const Palette& pal = ui.pal;
   Object* blocker = ui.Fill(panel, "boss.block");
-  ui.Img(blocker, "rounded", Color(pal.danger.r * 0.35f, pal.danger.g * 0.2f, pal.danger.b * 0.3f, 0.9f), true);
+  ui.Img(blocker, kSquare, Color(pal.danger.r * 0.35f, pal.danger.g * 0.2f, pal.danger.b * 0.3f, 0.9f), true);
   ui.Label(&blocker->transform(), "boss.block.text", text, ui.large, pal.text, TextAnchor::MiddleCenter, true, 30.f);
   blocker->SetActive(false);
   uic->bossBlockUI = blocker;
@@ -106,14 +107,15 @@ UpgradePanel BuildUpgradePanel(Ui& ui, Transform* hudRoot, const HudData& hud,
   const float barH = hud.bottomBarHeight;
   const float panelH = hud.panelHeight;
   UpgradePanel out;
-  out.upperBand = ui.Rect(hudRoot, "band.upper", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 1.f), Vec2(0.f, barH),
-                          Vec2(1080.f, barH));
+  // Both bands span the screen's width and stand on its bottom edge.
+  out.upperBand = ui.Rect(hudRoot, "band.upper", Vec2(0.f), Vec2(1.f, 0.f), Vec2(0.5f, 1.f), Vec2(0.f, barH),
+                          Vec2(0.f, barH));
   ui.Img(out.upperBand, "rounded", pal.panel, true);
   Object* panelOpen = ui.Centered(&out.upperBand->transform(), "panel.open", Vec2(0.f), Vec2(520.f, barH - 50.f));
   Button* panelOpenButton = ui.MakeButton(panelOpen, pal.accent, hud.texts.open, ui.normal);
 
-  out.lowerBand = ui.Rect(hudRoot, "band.lower", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 1.f),
-                          Vec2(0.f, panelH), Vec2(1080.f, panelH));
+  out.lowerBand = ui.Rect(hudRoot, "band.lower", Vec2(0.f), Vec2(1.f, 0.f), Vec2(0.5f, 1.f),
+                          Vec2(0.f, panelH), Vec2(0.f, panelH));
   Object* panel = out.panel = ui.Fill(&out.lowerBand->transform(), "panel");
   ui.Img(panel, "rounded", pal.panel, true);
   auto* panelAnim = panel->AddComponent<Animator>();
@@ -156,8 +158,10 @@ PowerupButton* BuildUpgradeRow(Ui& ui, Transform* panel, int index, float rowH, 
                                const UpgradeData& upgrade, UIController* uic) {
   const Palette& pal = ui.pal;
   const std::string id = std::to_string(index);
-  Object* row = ui.Rect(panel, "row." + id, Vec2(0.f, 0.f), Vec2(1.f, 0.f), Vec2(0.5f, 0.f),
-                        Vec2(0.f, 20.f + static_cast<float>(index) * (rowH - 5.f)), Vec2(-40.f, rowH - 15.f));
+  // Rows keep the reference width, centred on a wider panel.
+  Object* row = ui.Rect(panel, "row." + id, Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                        Vec2(0.f, 20.f + static_cast<float>(index) * (rowH - 5.f)),
+                        Vec2(kCanvasWidth - 40.f, rowH - 15.f));
   ui.Img(row, "rounded", pal.panelLight, false);
   auto* rowAnim = row->AddComponent<Animator>();
   rowAnim->clips.push_back(Pop("Pop", 1.05f, 0.15f));
@@ -225,7 +229,7 @@ CoinSpawner* BuildCoinSpawner(Ui& ui, Transform* hudRoot) {
 
 BigBangController* BuildBigBangFlash(Ui& ui, Transform* hudRoot, const UpgradePanel& bands) {
   Object* flash = ui.Fill(hudRoot, "bigbang.flash");
-  ui.Img(flash, "rounded", Color(1.f, 0.97f, 0.9f, 1.f), false);
+  ui.Img(flash, kSquare, Color(1.f, 0.97f, 0.9f, 1.f), false);
   auto* flashGroup = flash->AddComponent<CanvasGroup>();
   flashGroup->alpha = 0.f;
   flashGroup->blocksRaycasts = false;
@@ -256,6 +260,7 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
   refs.tutorial = &BuildTutorial(ui)->object();
   BuildOptionsScreen(ui, data.hud.texts, top.optionsOpen);
   BuildOfflineScreen(ui, data.hud.texts);
+  BuildTurnScreen(ui, data.hud.texts.turnPhone);
   BuildDiagnostics(ui);
   return refs;
 }

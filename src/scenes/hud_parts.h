@@ -27,6 +27,9 @@ class UIController;
 
 namespace scenes {
 
+// The sprite of layers that cover the screen edge to edge: a plain rectangle.
+inline constexpr const char* kSquare = "";
+
 // The drawing kit: the palette and font sizes of the interface data.
 struct Ui {
   Scene& scene;
@@ -103,6 +106,8 @@ void BuildSaveTransfer(Ui& ui, Object* optionsPanel);
 OfflineRewardScreen* BuildOfflineScreen(Ui& ui, const HudTexts& texts);
 // The frame counter of diagnostic builds (switched off).
 void BuildDiagnostics(Ui& ui);
+// The card a handheld device held sideways shows over everything.
+void BuildTurnScreen(Ui& ui, const std::string& text);
 
 }  // namespace scenes
 }  // namespace eh

@@ -1,7 +1,8 @@
 // The screens over the heads-up display of "Main", each on its own root
 // canvas: the tutorial, the options (with the save code's export and import)
 // and the offline reward; the frame counter
-// of diagnostic builds; and the cover of "BigBangReload".
+// of diagnostic builds; the card asking to turn a sideways phone upright; and
+// the cover of "BigBangReload".
 #include <string>
 
 #include "bigbang/big_bang_reloader.h"
@@ -12,6 +13,7 @@
 #include "state/offline_reward_screen.h"
 #include "ui/options.h"
 #include "ui/save_transfer_screen.h"
+#include "ui/turn_screen.h"
 #include "ui/tutorial_controller.h"
 
 namespace eh::scenes {
@@ -85,13 +87,17 @@ TutorialController* BuildTutorial(Ui& ui) {
   tutGroup->blocksRaycasts = false;
   auto* tutorial = tut->AddComponent<TutorialController>();
   tutorial->tutorialCanvasGroup = tutGroup;
-  Object* dialog = ui.Centered(&tut->transform(), "tutorial.dialog", Vec2(0.f, 330.f), Vec2(920.f, 210.f));
+  // The tutorial points at the panel: its places are on a reference-sized frame
+  // standing on the bottom edge, as the panel does.
+  Object* frame = ui.Rect(&tut->transform(), "tutorial.frame", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                          Vec2(0.f), Vec2(kCanvasWidth, kCanvasHeight));
+  Object* dialog = ui.Centered(&frame->transform(), "tutorial.dialog", Vec2(0.f, 330.f), Vec2(920.f, 210.f));
   ui.Img(dialog, "rounded", pal.panel, false);
   tutorial->dialogRect = dialog->GetComponent<UIRect>();
   tutorial->dialogText = ui.Label(&dialog->transform(), "tutorial.text", "", ui.large, pal.text,
                                   TextAnchor::MiddleCenter, true, 24.f);
   // The fingertip is the hand's pivot, so its anchored position is where it points.
-  Object* hand = ui.Rect(&tut->transform(), "tutorial.hand", Vec2(0.5f), Vec2(0.5f), Vec2(0.3f, 1.f), Vec2(0.f),
+  Object* hand = ui.Rect(&frame->transform(), "tutorial.hand", Vec2(0.5f), Vec2(0.5f), Vec2(0.3f, 1.f), Vec2(0.f),
                          Vec2(170.f, 170.f));
   ui.Img(hand, "hand", Color(1.f), false);
   hand->SetActive(false);
@@ -197,6 +203,24 @@ void BuildDiagnostics(Ui& ui) {
   diag->SetActive(false);
 }
 
+void BuildTurnScreen(Ui& ui, const std::string& text) {
+  Object* root = ui.scene.CreateObject("TurnScreen");
+  Canvas* canvas = ui.RootCanvas(root, 90);
+  canvas->SetEnabled(false);
+  root->AddComponent<TurnScreen>()->canvas = canvas;
+  Object* cover = ui.Fill(&root->transform(), "turn.cover");
+  ui.Img(cover, kSquare, Color(ui.pal.panel.r, ui.pal.panel.g, ui.pal.panel.b, 1.f), true);
+  Object* phone = ui.Centered(&cover->transform(), "turn.phone", Vec2(0.f, 330.f), Vec2(300.f, 520.f));
+  ui.Img(phone, "rounded", ui.pal.accent, false);
+  ui.Img(ui.Fill(&phone->transform(), "turn.phone.screen", 24.f), "rounded", ui.pal.panelLight, false);
+  Object* label = ui.Centered(&cover->transform(), "turn.text", Vec2(0.f, -180.f), Vec2(1800.f, 300.f));
+  auto* t = label->AddComponent<Text>();
+  t->text = text;
+  t->fontSize = ui.title * 1.6f;
+  t->bold = true;
+  t->color = ui.pal.text;
+}
+
 void BuildReloadCover(Scene& scene, const HudData& hud) {
   const Palette& pal = hud.palette;
   // The reloader and its cover survive into the fresh "Main" and fade there.
@@ -212,7 +236,7 @@ void BuildReloadCover(Scene& scene, const HudData& hud) {
   r->anchorMax = Vec2(1.f);
   r->sizeDelta = Vec2(0.f);
   auto* img = cover->AddComponent<Image>();
-  img->sprite = "rounded";
+  img->sprite = kSquare;
   img->color = Color(1.f, 0.97f, 0.9f, 1.f);
   img->raycastTarget = true;
   Object* label = scene.CreateObject("reload.text", &cover->transform());

@@ -9,8 +9,12 @@ the image (x from the left, y from the top), so any window size works.
   # check: pixel FX FY NAME           the patch is of a colour family: purple, gold, green, red
   # check: mean FX FY FW FH R G B TOL the region's mean colour within TOL of R G B
   # check: contrast FX FY FW FH MIN   the region's brightest and darkest luminance differ by MIN
+  # check: none FX FY FW FH R G B TOL no pixel of the region within TOL of R G B (every channel)
+  # check: some FX FY FW FH R G B TOL N at least N pixels of the region within TOL of R G B
   # check: boss                       a lit boss shape above the centre, not background
   # check: size W H                   the image is W x H pixels
+
+A window size for the run comes from a "# window: WxH" line (run_screen.cmake).
 
 Python 3 with zlib only. Usage: png_check.py SCENARIO IMAGE.png
 """
@@ -72,10 +76,11 @@ class Image:
         r = self.rows[y]
         return r[o], r[o + 1], r[o + 2]
 
-    def region(self, fx, fy, fw, fh):
+    def region(self, fx, fy, fw, fh, step=None):
         x0, y0 = int(fx * self.w), int(fy * self.h)
         x1, y1 = max(x0 + 1, int((fx + fw) * self.w)), max(y0 + 1, int((fy + fh) * self.h))
-        step = max(1, (x1 - x0) * (y1 - y0) // 20000)
+        if step is None:
+            step = max(1, (x1 - x0) * (y1 - y0) // 20000)
         out = []
         for y in range(y0, y1):
             for x in range(x0, x1, step):
@@ -97,6 +102,7 @@ FAMILIES = {
     "gold": lambda r, g, b: r > 180 and g > 120 and b < 120,
     "green": lambda r, g, b: g > r + 30 and g > b + 10,
     "red": lambda r, g, b: r > g + 60 and r > b + 40,
+    "white": lambda r, g, b: min(r, g, b) > 215,
 }
 
 
@@ -114,6 +120,13 @@ def check(img, words):
         m = tuple(sum(p[i] for p in pts) / len(pts) for i in range(3))
         ok = all(abs(m[i] - (r, g, b)[i]) <= tol for i in range(3))
         return ok, f"mean {tuple(round(v) for v in m)} is not within {tol} of {(r, g, b)}"
+    if kind in ("none", "some"):
+        fx, fy, fw, fh, r, g, b, tol = map(float, args[:8])
+        near = sum(1 for p in img.region(fx, fy, fw, fh, step=1)
+                   if all(abs(p[i] - (r, g, b)[i]) <= tol for i in range(3)))
+        if kind == "none":
+            return near == 0, f"{near} pixels within {tol} of {(r, g, b)}"
+        return near >= int(args[8]), f"only {near} pixels within {tol} of {(r, g, b)}"
     if kind == "contrast":
         fx, fy, fw, fh, least = map(float, args)
         ls = [lum(p) for p in img.region(fx, fy, fw, fh)]

@@ -83,6 +83,42 @@ TEST_F(CameraTest, OrthographicRayAndWorldPoint) {
   ExpectNear(cam->ScreenToWorldPoint(Vec3(pixel, 1500.f)), Vec3(100.f, 0.f, 100.f));
 }
 
+TEST_F(CameraTest, AnyScreenShowsAtLeastTheNineBySixteenView) {
+  // At 9:16 the view is 2 x 56.25 by 2 x 100 world units; a narrower screen
+  // grows it taller to keep that width, a wider one shows more at the sides.
+  struct Case {
+    int w, h;
+    Vec2 half;
+  };
+  const Case cases[] = {
+      {540, 960, {56.25f, 100.f}},
+      {390, 844, {56.25f, 56.25f * 844.f / 390.f}},
+      {360, 800, {56.25f, 56.25f * 800.f / 360.f}},
+      {768, 1024, {75.f, 100.f}},
+      {844, 390, {100.f * 844.f / 390.f, 100.f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    engine.input().SetScreenSize(c.w, c.h);
+    const Vec2 half = cam->ViewHalfExtents();
+    EXPECT_NEAR(half.x, c.half.x, kEps);
+    EXPECT_NEAR(half.y, c.half.y, kEps);
+    EXPECT_GE(half.x, 56.25f - kEps);
+    EXPECT_GE(half.y, 100.f - kEps);
+    // Touches and drawing share the view: the screen's corner is the view's
+    // corner, both through the screen mapping and through the matrices.
+    const Vec2 corner(static_cast<float>(c.w), static_cast<float>(c.h));
+    ExpectNear(cam->ScreenToWorldPoint(Vec3(corner, 1500.f)), Vec3(half.x, 0.f, half.y));
+    const Vec3 ndc = Ndc(Vec3(half.x, 0.f, half.y));
+    EXPECT_NEAR(ndc.x, 1.f, kEps);
+    EXPECT_NEAR(ndc.y, 1.f, kEps);
+    ExpectNear(cam->WorldToScreenPoint(cam->ScreenPointToRay(Vec2(10.f, 20.f)).origin), Vec3(10.f, 20.f, 0.3f),
+               0.01f);
+  }
+  // The orthographic size itself is untouched.
+  EXPECT_FLOAT_EQ(cam->orthographicSize, 100.f);
+}
+
 TEST_F(CameraTest, PerspectiveRoundTripsAndMatchesMatrices) {
   cam->orthographic = false;
   cam->fieldOfView = 60.f;
@@ -93,9 +129,12 @@ TEST_F(CameraTest, PerspectiveRoundTripsAndMatchesMatrices) {
   const Ray centre = cam->ScreenPointToRay(Vec2(270.f, 480.f));
   ExpectNear(centre.direction, cam->transform().forward());
 
+  // A 9:16 screen and a taller one, whose view grows to keep the width.
+  for (const int h : {960, 1300})
   for (const Vec3 pd : {Vec3(270.f, 480.f, 10.f), Vec3(0.f, 0.f, 25.f), Vec3(500.f, 900.f, 3.f),
                         Vec3(100.f, 700.f, 80.f)}) {
-    SCOPED_TRACE(testing::Message() << pd.x << "," << pd.y << "," << pd.z);
+    SCOPED_TRACE(testing::Message() << h << ": " << pd.x << "," << pd.y << "," << pd.z);
+    engine.input().SetScreenSize(540, h);
     const Vec3 world = cam->ScreenToWorldPoint(pd);
     ExpectNear(cam->WorldToScreenPoint(world), pd, 0.01f);
     // The ray through the pixel passes through that point.
@@ -104,7 +143,7 @@ TEST_F(CameraTest, PerspectiveRoundTripsAndMatchesMatrices) {
     EXPECT_NEAR(glm::length(ray.direction), 1.f, 1e-5f);
     // Ray origins lie on the near plane.
     EXPECT_NEAR(glm::dot(ray.origin - cam->transform().position(), cam->transform().forward()), 0.3f, 1e-4f);
-    const Vec2 viaMatrices = PixelFromNdc(Ndc(world));
+    const Vec2 viaMatrices = (Vec2(Ndc(world)) + 1.f) * 0.5f * Vec2(540.f, static_cast<float>(h));
     EXPECT_NEAR(viaMatrices.x, pd.x, 0.05f);
     EXPECT_NEAR(viaMatrices.y, pd.y, 0.05f);
   }

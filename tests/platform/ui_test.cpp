@@ -14,27 +14,31 @@ void ExpectRect(const Vec4& got, const Vec4& want, float eps = 1e-3f) {
   EXPECT_NEAR(got.w, want.w, eps);
 }
 
-TEST(CanvasMappingTest, ScalesUniformlyAndLetterboxes) {
+TEST(CanvasMappingTest, ScalesToFitAndSpansTheScreen) {
   struct Case {
     int w, h;
     float scale;
-    Vec2 offset;
+    Vec2 size;  // the screen in canvas units
   };
   const Case cases[] = {
-      {1080, 1920, 1.f, {0.f, 0.f}},
-      {540, 960, 0.5f, {0.f, 0.f}},
-      {1080, 1080, 0.5625f, {(1080.f - 607.5f) / 2.f, 0.f}},  // wide: bars left and right
-      {1080, 2400, 1.f, {0.f, 240.f}},                          // tall: bars above and below
+      {1080, 1920, 1.f, {1080.f, 1920.f}},
+      {540, 960, 0.5f, {1080.f, 1920.f}},
+      {1080, 1080, 0.5625f, {1920.f, 1920.f}},        // wide: more canvas at the sides
+      {1080, 2400, 1.f, {1080.f, 2400.f}},            // tall: more canvas above and below
+      {390, 844, 390.f / 1080.f, {1080.f, 844.f * 1080.f / 390.f}},
+      {768, 1024, 1024.f / 1920.f, {768.f * 1920.f / 1024.f, 1920.f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
     const CanvasMapping m = MapCanvas(c.w, c.h);
     EXPECT_FLOAT_EQ(m.scale, c.scale);
-    EXPECT_NEAR(m.offset.x, c.offset.x, 1e-3f);
-    EXPECT_NEAR(m.offset.y, c.offset.y, 1e-3f);
-    const Vec2 centre = m.ToScreen(Vec2(540.f, 960.f));
-    EXPECT_NEAR(centre.x, c.w / 2.f, 1e-3f);
-    EXPECT_NEAR(centre.y, c.h / 2.f, 1e-3f);
+    EXPECT_EQ(m.offset, Vec2(0.f));
+    EXPECT_NEAR(m.size.x, c.size.x, 1e-2f);
+    EXPECT_NEAR(m.size.y, c.size.y, 1e-2f);
+    // The canvas's far corner is the screen's.
+    const Vec2 corner = m.ToScreen(m.size);
+    EXPECT_NEAR(corner.x, c.w, 1e-2f);
+    EXPECT_NEAR(corner.y, c.h, 1e-2f);
     const Vec2 back = m.ToCanvas(Vec2(123.f, 456.f));
     EXPECT_NEAR(m.ToScreen(back).x, 123.f, 1e-3f);
     EXPECT_NEAR(m.ToScreen(back).y, 456.f, 1e-3f);
@@ -133,8 +137,67 @@ TEST_F(UITest, CanvasRectFollowsAnchorsPivotAndParent) {
   Object* group = engine.scene().CreateObject("plain", &root().transform());
   UIRect* inner = MakeRect("inner", group, {100, 100}, {20, 20});
   ExpectRect(inner->CanvasRect(), {90, 90, 20, 20});
-  // Letterboxed screen: pixels carry the bars' offset.
-  ExpectRect(inner->ScreenRect(1080, 1080), {236.25f + 90 * 0.5625f, 90 * 0.5625f, 20 * 0.5625f, 20 * 0.5625f});
+  // On a square screen the canvas is 1920 x 1920: a rect from the left edge stays there.
+  ExpectRect(inner->ScreenRect(1080, 1080), {90 * 0.5625f, 90 * 0.5625f, 20 * 0.5625f, 20 * 0.5625f});
+}
+
+TEST_F(UITest, ElementsFollowTheEdgesOfAnyScreen) {
+  // A top strip, a bottom band, a full-screen layer and a centred box.
+  auto make = [&](const char* name, Vec2 amin, Vec2 amax, Vec2 pivot, Vec2 size) {
+    Object* o = engine.scene().CreateObject(name, &root().transform());
+    auto* r = o->AddComponent<UIRect>();
+    r->anchorMin = amin;
+    r->anchorMax = amax;
+    r->pivot = pivot;
+    r->sizeDelta = size;
+    return r;
+  };
+  UIRect* top = make("top", {0, 1}, {1, 1}, {0.5f, 1}, {0, 200});
+  UIRect* band = make("band", {0, 0}, {1, 0}, {0.5f, 0}, {0, 600});
+  UIRect* layer = make("layer", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0});
+  UIRect* box = make("box", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {400, 400});
+  layer->object().AddComponent<Image>();
+  struct Case {
+    int w, h;
+  };
+  for (const Case c : {Case{390, 844}, Case{360, 800}, Case{768, 1024}, Case{540, 960}, Case{844, 390}}) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
+    engine.input().SetScreenSize(c.w, c.h);
+    const float s = MapCanvas(c.w, c.h).scale;
+    const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
+    ExpectRect(top->ScreenRect(c.w, c.h), {0, h - 200 * s, w, 200 * s}, 0.05f);
+    ExpectRect(band->ScreenRect(c.w, c.h), {0, 0, w, 600 * s}, 0.05f);
+    ExpectRect(layer->ScreenRect(c.w, c.h), {0, 0, w, h}, 0.05f);
+    ExpectRect(box->ScreenRect(c.w, c.h), {w / 2 - 200 * s, h / 2 - 200 * s, 400 * s, 400 * s}, 0.05f);
+    // Hit tests use the same layout: the screen's corners are on the layer.
+    EXPECT_TRUE(engine.ui().IsScreenPointOverUI(Vec2(0.5f, 0.5f)));
+    EXPECT_TRUE(engine.ui().IsScreenPointOverUI(Vec2(w - 0.5f, h - 0.5f)));
+  }
+}
+
+TEST_F(UITest, SafeAreaKeepsMarkedRectsClearOfTheInsets) {
+  engine.input().SetScreenSize(390, 844);
+  const float s = MapCanvas(390, 844).scale;
+  // Insets in pixels: left, bottom, right, top (a notch at the top).
+  engine.input().SetSafeArea(Vec4(10.f, 20.f, 10.f, 47.f));
+  Object* o = engine.scene().CreateObject("top", &root().transform());
+  auto* top = o->AddComponent<UIRect>();
+  top->anchorMin = Vec2(0.f, 1.f);
+  top->anchorMax = Vec2(1.f, 1.f);
+  top->pivot = Vec2(0.5f, 1.f);
+  top->sizeDelta = Vec2(0.f, 200.f);
+  ExpectRect(top->ScreenRect(390, 844), {0, 844 - 200 * s, 390, 200 * s}, 0.05f);
+  top->inSafeArea = true;
+  ExpectRect(top->ScreenRect(390, 844), {10, 844 - 47 - 200 * s, 370, 200 * s}, 0.05f);
+  // Children follow their safe parent; the root and unmarked rects keep the whole screen.
+  UIRect* child = MakeRect("child", o, {0, 0}, {0, 0});
+  child->anchorMin = Vec2(0.f);
+  child->anchorMax = Vec2(1.f);
+  ExpectRect(child->ScreenRect(390, 844), top->ScreenRect(390, 844), 0.05f);
+  ExpectRect(root().GetComponent<UIRect>()->ScreenRect(390, 844), {0, 0, 390, 844}, 0.05f);
+  // Absurd insets are held to half the screen, never a negative size.
+  engine.input().SetSafeArea(Vec4(1000.f, 0.f, 1000.f, 0.f));
+  EXPECT_GE(top->CanvasRect().z, 0.f);
 }
 
 TEST_F(UITest, ScaleActsAboutPivotsThroughTheTree) {

@@ -204,7 +204,7 @@ void Renderer::Impl::SetView(Camera* cam, int width, int height, Color* clear) {
   camRight = cam->transform().right();
   camUp = cam->transform().up();
   camForward = cam->transform().forward();
-  halfH = cam->orthographic ? cam->orthographicSize : cam->farClipPlane;
+  halfH = cam->orthographic ? cam->ViewHalfExtents().y : cam->farClipPlane;
   halfW = halfH * (static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
 }
 

@@ -91,6 +91,23 @@ EM_JS(int, eh_device_memory_mb, (), {
   return navigator.deviceMemory ? Math.round(navigator.deviceMemory * 1024) : 0;
 });
 
+// A phone or tablet: the primary pointer is a finger.
+EM_JS(int, eh_device_handheld, (), {
+  return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
+});
+
+// The safe area's insets in CSS pixels (left, bottom, right, top), from the
+// page's #safe element, whose padding is the browser's safe-area insets.
+EM_JS(void, eh_safe_area_css, (float* out), {
+  const el = document.getElementById("safe");
+  const st = el ? getComputedStyle(el) : null;
+  const px = (v) => { const n = st ? parseFloat(v) : 0; return isFinite(n) && n > 0 ? n : 0; };
+  HEAPF32[out >> 2] = px(st && st.paddingLeft);
+  HEAPF32[(out >> 2) + 1] = px(st && st.paddingBottom);
+  HEAPF32[(out >> 2) + 2] = px(st && st.paddingRight);
+  HEAPF32[(out >> 2) + 3] = px(st && st.paddingTop);
+});
+
 EM_JS(char*, eh_decimal_separator, (), {
   let sep = ".";
   try {
@@ -228,6 +245,7 @@ void WebPlatform::OpenServices() {
   parts.bridge = &bridge_;
   parts.device.appVersion = EH_APP_VERSION;
   if (const int mb = eh_device_memory_mb(); mb > 0) parts.device.systemMemoryMB = mb;
+  parts.device.handheld = eh_device_handheld() != 0;
   if (char* sep = eh_decimal_separator()) {
     parts.device.decimalSeparator = sep;
     std::free(sep);
@@ -322,7 +340,13 @@ void WebPlatform::UpdateCanvasSize() {
     emscripten_set_canvas_element_size(options_.canvasSelector.c_str(), size.width, size.height);
   }
   size_ = size;
-  if (engine_) engine_->input().SetScreenSize(size_.width, size_.height);
+  if (engine_) {
+    engine_->input().SetScreenSize(size_.width, size_.height);
+    float css[4] = {0.f, 0.f, 0.f, 0.f};
+    eh_safe_area_css(css);
+    const float r = static_cast<float>(size_.width) / static_cast<float>(cssWidth_);
+    engine_->input().SetSafeArea(Vec4(css[0], css[1], css[2], css[3]) * r);
+  }
 }
 
 void WebPlatform::Frame() {
