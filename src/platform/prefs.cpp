@@ -281,95 +281,121 @@ std::string SerializeStore(const std::vector<PreferenceStore::Entry>& entries) {
   return out;
 }
 
-ParseResult ParseStore(std::string_view text) {
-  ParseResult result;
-  auto problem = [&result](std::string what) {
-    if (result.problem.empty()) result.problem = std::move(what);
-  };
-  if (text.empty()) {
-    problem("empty");
-    result.lost.push_back({});
-    return result;
+namespace {
+
+// Reads a store's text line by line, keeping every entry whose line checks out
+// and noting the gaps where damaged lines were dropped.
+class StoreReader {
+ public:
+  explicit StoreReader(std::string_view text) : text_(text) {}
+
+  ParseResult Read() {
+    if (text_.empty()) {
+      Problem("empty");
+      result_.lost.push_back({});
+      return std::move(result_);
+    }
+    std::size_t pos = 0;
+    int lineNumber = 0;
+    while (pos < text_.size()) {
+      ++lineNumber;
+      const std::size_t newline = text_.find('\n', pos);
+      const bool complete = newline != std::string_view::npos;
+      const std::size_t end = complete ? newline : text_.size();
+      const std::string_view line = text_.substr(pos, end - pos);
+      const std::size_t lineStart = pos;
+      pos = complete ? newline + 1 : text_.size();
+      if (!complete) Problem("truncated: last line has no newline");
+      if (lineNumber == 1 && HeaderLine(line)) continue;
+      if (sawFooter_) Problem("data after the checksum line");
+      if (line.substr(0, kFooterPrefix.size()) == kFooterPrefix) {
+        FooterLine(line, lineStart, lineNumber);
+      } else {
+        EntryLine(line, lineNumber);
+      }
+    }
+    if (!sawFooter_) {
+      Problem("missing checksum line");
+      losing_ = true;  // the text was cut off: lines may have followed
+    }
+    CloseGap(nullptr);
+    result_.entries.reserve(byKey_.size());
+    for (auto& [key, entry] : byKey_) result_.entries.push_back(std::move(entry));
+    result_.intact = result_.problem.empty();
+    return std::move(result_);
   }
 
-  std::map<std::string, PreferenceStore::Entry> byKey;
-  // The last line that checked out, and whether lines were lost since it.
-  const std::string* lastGood = nullptr;
-  bool losing = false;
-  auto closeGap = [&](const std::string* before) {
-    if (!losing) return;
+ private:
+  // The first problem found is the one reported.
+  void Problem(std::string what) {
+    if (result_.problem.empty()) result_.problem = std::move(what);
+  }
+
+  // True when the first line was a version line (good or not) and is done with.
+  bool HeaderLine(std::string_view line) {
+    if (line == kHeader) return true;
+    if (line.substr(0, kHeaderPrefix.size()) == kHeaderPrefix) {
+      Problem("unsupported version line \"" + std::string(line.substr(0, 40)) + "\"");
+      return true;
+    }
+    Problem("missing version line");
+    return false;  // the first line may still be an entry
+  }
+
+  void FooterLine(std::string_view line, std::size_t lineStart, int lineNumber) {
+    uint32_t stored = 0;
+    if (!ParseHex32(line.substr(kFooterPrefix.size()), &stored)) {
+      Problem("unreadable checksum line " + std::to_string(lineNumber));
+    } else if (stored != Crc32(text_.substr(0, lineStart))) {
+      Problem("checksum mismatch");
+    }
+    sawFooter_ = true;
+  }
+
+  void EntryLine(std::string_view line, int lineNumber) {
+    PreferenceStore::Entry entry;
+    if (!ParseEntryLine(line, &entry)) {
+      Problem("damaged line " + std::to_string(lineNumber));
+      losing_ = true;
+      return;
+    }
+    if (byKey_.count(entry.key) != 0) {
+      Problem("repeated key on line " + std::to_string(lineNumber));
+    } else if (!byKey_.empty() && entry.key < byKey_.rbegin()->first) {
+      // Entries are written sorted by key: a line out of order marks damage.
+      Problem("key out of order on line " + std::to_string(lineNumber));
+    }
+    std::string key = entry.key;
+    auto& slot = byKey_[key];
+    slot = std::move(entry);
+    CloseGap(&slot.key);
+    lastGood_ = &slot.key;
+  }
+
+  // Records the keys lost between the last good line and `before` (nullptr:
+  // the end of the text), if lines were dropped since.
+  void CloseGap(const std::string* before) {
+    if (!losing_) return;
     PreferenceStore::LostKeys gap;
-    if (lastGood != nullptr) gap = {*lastGood, false, {}, true};
+    if (lastGood_ != nullptr) gap = {*lastGood_, false, {}, true};
     if (before != nullptr) {
       gap.before = *before;
       gap.openAbove = false;
     }
-    result.lost.push_back(std::move(gap));
-    losing = false;
-  };
-  bool sawFooter = false;
-  std::size_t pos = 0;
-  int lineNumber = 0;
-  while (pos < text.size()) {
-    ++lineNumber;
-    const std::size_t newline = text.find('\n', pos);
-    const bool complete = newline != std::string_view::npos;
-    const std::size_t end = complete ? newline : text.size();
-    const std::string_view line = text.substr(pos, end - pos);
-    const std::size_t lineStart = pos;
-    pos = complete ? newline + 1 : text.size();
-    if (!complete) problem("truncated: last line has no newline");
-
-    if (lineNumber == 1) {
-      if (line == kHeader) continue;
-      if (line.substr(0, kHeaderPrefix.size()) == kHeaderPrefix) {
-        problem("unsupported version line \"" + std::string(line.substr(0, 40)) + "\"");
-        continue;
-      }
-      problem("missing version line");
-      // Fall through: the first line may still be an entry.
-    }
-    if (sawFooter) problem("data after the checksum line");
-
-    if (line.substr(0, kFooterPrefix.size()) == kFooterPrefix) {
-      uint32_t stored = 0;
-      if (!ParseHex32(line.substr(kFooterPrefix.size()), &stored)) {
-        problem("unreadable checksum line " + std::to_string(lineNumber));
-      } else if (stored != Crc32(text.substr(0, lineStart))) {
-        problem("checksum mismatch");
-      }
-      sawFooter = true;
-      continue;
-    }
-
-    PreferenceStore::Entry entry;
-    if (!ParseEntryLine(line, &entry)) {
-      problem("damaged line " + std::to_string(lineNumber));
-      losing = true;
-      continue;
-    }
-    if (byKey.count(entry.key) != 0) {
-      problem("repeated key on line " + std::to_string(lineNumber));
-    } else if (!byKey.empty() && entry.key < byKey.rbegin()->first) {
-      // Entries are written sorted by key: a line out of order marks damage.
-      problem("key out of order on line " + std::to_string(lineNumber));
-    }
-    std::string key = entry.key;
-    auto& slot = byKey[key];
-    slot = std::move(entry);
-    closeGap(&slot.key);
-    lastGood = &slot.key;
+    result_.lost.push_back(std::move(gap));
+    losing_ = false;
   }
-  if (!sawFooter) {
-    problem("missing checksum line");
-    losing = true;  // the text was cut off: lines may have followed
-  }
-  closeGap(nullptr);
 
-  result.entries.reserve(byKey.size());
-  for (auto& [key, entry] : byKey) result.entries.push_back(std::move(entry));
-  result.intact = result.problem.empty();
-  return result;
-}
+  std::string_view text_;
+  ParseResult result_;
+  std::map<std::string, PreferenceStore::Entry> byKey_;
+  const std::string* lastGood_ = nullptr;  // the last line that checked out
+  bool losing_ = false;                    // lines were lost since lastGood_
+  bool sawFooter_ = false;
+};
+
+}  // namespace
+
+ParseResult ParseStore(std::string_view text) { return StoreReader(text).Read(); }
 
 }  // namespace eh

@@ -1,6 +1,9 @@
 #include "sim/options.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "sim/scenario.h"
 
@@ -24,6 +27,135 @@ bool ParseScreenSize(std::string_view text, int* width, int* height) {
   return true;
 }
 
+namespace {
+
+// One option that takes a value: checks it and stores it in the options, or
+// gives the one-line reason.
+struct ValueOption {
+  std::string_view name;
+  bool (*apply)(const std::string& value, SimOptions& o, std::string* error);
+};
+
+bool Fail(std::string* error, std::string reason) {
+  *error = std::move(reason);
+  return false;
+}
+
+bool NonEmpty(const std::string& value, std::string* field, const char* reason, std::string* error) {
+  if (value.empty()) return Fail(error, reason);
+  *field = value;
+  return true;
+}
+
+// A whole number in [lo, hi], else `reason` followed by the value quoted.
+bool WholeNumber(const std::string& value, int64_t lo, int64_t hi, int64_t* out, const char* reason,
+                 std::string* error) {
+  if (!ParseInt64(value, out) || *out < lo || *out > hi) {
+    return Fail(error, std::string(reason) + ", got '" + value + "'");
+  }
+  return true;
+}
+
+bool ApplySeparator(const std::string& value, SimOptions& o, std::string* error) {
+  // One character (a UTF-8 sequence of up to four bytes).
+  const bool one = !value.empty() && value.size() <= 4 &&
+                   (value.size() == 1 || (static_cast<unsigned char>(value[0]) >= 0xC0));
+  if (!one) return Fail(error, "--separator: expected one character, got '" + value + "'");
+  o.separator = value;
+  return true;
+}
+
+bool ApplySet(const std::string& value, SimOptions& o, std::string* error) {
+  const size_t eq = value.find('=');
+  if (eq == std::string::npos || eq == 0) return Fail(error, "--set: expected PATH=JSON, got '" + value + "'");
+  const std::string path = value.substr(0, eq);
+  const std::string text = value.substr(eq + 1);
+  nlohmann::json v = nlohmann::json::parse(text, nullptr, false);
+  if (v.is_discarded()) return Fail(error, "--set " + path + ": the value is not JSON: '" + text + "'");
+  o.sets.emplace_back(path, std::move(v));
+  return true;
+}
+
+const ValueOption kValueOptions[] = {
+    {"--store",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       return NonEmpty(v, &o.storePath, "--store needs a file path", e);
+     }},
+    {"--seed",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       int64_t n = 0;
+       if (!WholeNumber(v, 0, INT64_MAX, &n, "--seed: expected a non-negative integer", e)) return false;
+       o.seed = static_cast<uint64_t>(n);
+       return true;
+     }},
+    {"--clock",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       if (ParseClock(v, &o.clock)) return true;
+       return Fail(e, "--clock: expected \"yyyy/MM/dd HH:mm\", got '" + v + "'");
+     }},
+    {"--memory-mb",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       int64_t n = 0;
+       if (!WholeNumber(v, 0, 1'000'000'000, &n, "--memory-mb: expected a non-negative integer", e)) return false;
+       o.memoryMB = static_cast<int>(n);
+       return true;
+     }},
+    {"--separator", ApplySeparator},
+    {"--version",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       return NonEmpty(v, &o.version, "--version: expected a version string", e);
+     }},
+    {"--fps",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       int64_t n = 0;
+       // Frames longer than the engine's longest frame (1/3 s) would lose game time.
+       if (!WholeNumber(v, 3, 1000, &n, "--fps: expected an integer from 3 to 1000", e)) return false;
+       o.fps = static_cast<int>(n);
+       return true;
+     }},
+    {"--set", ApplySet},
+    {"--bot",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       if (v != "idle" && v != "tapper" && v != "greedy") {
+         return Fail(e, "--bot: expected idle, tapper or greedy, got '" + v + "'");
+       }
+       o.bot = v;
+       o.hasBot = true;
+       return true;
+     }},
+    {"--for",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       if (ParseDuration(v, &o.botSeconds) && o.botSeconds > 0) return true;
+       return Fail(e, "--for: expected a duration like 3600, 90m or 1h (at most 1000 days), got '" + v + "'");
+     }},
+    {"--report",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       return NonEmpty(v, &o.reportPath, "--report needs a file path", e);
+     }},
+    {"--screen",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       if (ParseScreenSize(v, &o.screenWidth, &o.screenHeight)) return true;
+       return Fail(e, "--screen: expected WxH with sides from 100 to 10000 pixels, got '" + v + "'");
+     }},
+    {"--save-code",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       return NonEmpty(v, &o.saveCode, "--save-code needs a save code", e);
+     }},
+};
+
+// What a run needs besides well-formed options: something to play.
+bool CheckRun(const SimOptions& o, bool haveFor, bool havePositional, std::string* error) {
+  if (o.help) return true;
+  if (o.hasBot && !haveFor) return Fail(error, "--bot needs --for DURATION");
+  if (haveFor && !o.hasBot) return Fail(error, "--for needs --bot NAME");
+  if (!o.hasBot && !havePositional) {
+    return Fail(error, "no scenario: give a scenario file, '-' for standard input, or --bot NAME --for DURATION");
+  }
+  return true;
+}
+
+}  // namespace
+
 bool ParseOptions(int argc, const char* const* argv, SimOptions* out, std::string* error) {
   SimOptions o;
   o.version = DefaultAppVersion();
@@ -33,8 +165,7 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions* out, std::strin
     std::string arg = argv[i];
     if (arg == "-" || arg.empty() || arg[0] != '-') {
       if (havePositional) {
-        *error = "more than one scenario file: '" + o.scenarioPath + "' and '" + arg + "'";
-        return false;
+        return Fail(error, "more than one scenario file: '" + o.scenarioPath + "' and '" + arg + "'");
       }
       o.scenarioPath = arg;
       havePositional = true;
@@ -53,132 +184,19 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions* out, std::strin
       value = arg.substr(eq + 1);
       haveValue = true;
     }
-    static constexpr std::string_view kWithValue[] = {
-        "--store", "--seed", "--clock", "--memory-mb", "--separator", "--version",
-        "--fps",   "--set",  "--bot",   "--for",       "--report",  "--screen", "--save-code"};
-    bool known = false;
-    for (std::string_view k : kWithValue) known = known || name == k;
-    if (!known) {
-      *error = "unknown option '" + name + "' (see --help)";
-      return false;
+    const ValueOption* option = nullptr;
+    for (const ValueOption& k : kValueOptions) {
+      if (name == k.name) option = &k;
     }
+    if (option == nullptr) return Fail(error, "unknown option '" + name + "' (see --help)");
     if (!haveValue) {
-      if (i + 1 >= argc) {
-        *error = "option " + name + " needs a value";
-        return false;
-      }
+      if (i + 1 >= argc) return Fail(error, "option " + name + " needs a value");
       value = argv[++i];
     }
-    if (name == "--store") {
-      if (value.empty()) {
-        *error = "--store needs a file path";
-        return false;
-      }
-      o.storePath = value;
-    } else if (name == "--seed") {
-      int64_t v = 0;
-      if (!ParseInt64(value, &v) || v < 0) {
-        *error = "--seed: expected a non-negative integer, got '" + value + "'";
-        return false;
-      }
-      o.seed = static_cast<uint64_t>(v);
-    } else if (name == "--clock") {
-      if (!ParseClock(value, &o.clock)) {
-        *error = "--clock: expected \"yyyy/MM/dd HH:mm\", got '" + value + "'";
-        return false;
-      }
-    } else if (name == "--memory-mb") {
-      int64_t v = 0;
-      if (!ParseInt64(value, &v) || v < 0 || v > 1'000'000'000) {
-        *error = "--memory-mb: expected a non-negative integer, got '" + value + "'";
-        return false;
-      }
-      o.memoryMB = static_cast<int>(v);
-    } else if (name == "--separator") {
-      // One character (a UTF-8 sequence of up to four bytes).
-      const bool one = !value.empty() && value.size() <= 4 &&
-                       (value.size() == 1 || (static_cast<unsigned char>(value[0]) >= 0xC0));
-      if (!one) {
-        *error = "--separator: expected one character, got '" + value + "'";
-        return false;
-      }
-      o.separator = value;
-    } else if (name == "--version") {
-      if (value.empty()) {
-        *error = "--version: expected a version string";
-        return false;
-      }
-      o.version = value;
-    } else if (name == "--fps") {
-      int64_t v = 0;
-      // Frames longer than the engine's longest frame (1/3 s) would lose game time.
-      if (!ParseInt64(value, &v) || v < 3 || v > 1000) {
-        *error = "--fps: expected an integer from 3 to 1000, got '" + value + "'";
-        return false;
-      }
-      o.fps = static_cast<int>(v);
-    } else if (name == "--set") {
-      const size_t eq = value.find('=');
-      if (eq == std::string::npos || eq == 0) {
-        *error = "--set: expected PATH=JSON, got '" + value + "'";
-        return false;
-      }
-      const std::string path = value.substr(0, eq);
-      const std::string text = value.substr(eq + 1);
-      nlohmann::json v = nlohmann::json::parse(text, nullptr, false);
-      if (v.is_discarded()) {
-        *error = "--set " + path + ": the value is not JSON: '" + text + "'";
-        return false;
-      }
-      o.sets.emplace_back(path, std::move(v));
-    } else if (name == "--bot") {
-      if (value != "idle" && value != "tapper" && value != "greedy") {
-        *error = "--bot: expected idle, tapper or greedy, got '" + value + "'";
-        return false;
-      }
-      o.bot = value;
-      o.hasBot = true;
-    } else if (name == "--for") {
-      if (!ParseDuration(value, &o.botSeconds) || o.botSeconds <= 0) {
-        *error = "--for: expected a duration like 3600, 90m or 1h (at most 1000 days), got '" + value + "'";
-        return false;
-      }
-      haveFor = true;
-    } else if (name == "--screen") {
-      if (!ParseScreenSize(value, &o.screenWidth, &o.screenHeight)) {
-        *error = "--screen: expected WxH with sides from 100 to 10000 pixels, got '" + value + "'";
-        return false;
-      }
-    } else if (name == "--save-code") {
-      if (value.empty()) {
-        *error = "--save-code needs a save code";
-        return false;
-      }
-      o.saveCode = value;
-    } else if (name == "--report") {
-      if (value.empty()) {
-        *error = "--report needs a file path";
-        return false;
-      }
-      o.reportPath = value;
-    }
+    if (!option->apply(value, o, error)) return false;
+    haveFor = haveFor || name == "--for";
   }
-  if (o.help) {
-    *out = std::move(o);
-    return true;
-  }
-  if (o.hasBot && !haveFor) {
-    *error = "--bot needs --for DURATION";
-    return false;
-  }
-  if (haveFor && !o.hasBot) {
-    *error = "--for needs --bot NAME";
-    return false;
-  }
-  if (!o.hasBot && !havePositional) {
-    *error = "no scenario: give a scenario file, '-' for standard input, or --bot NAME --for DURATION";
-    return false;
-  }
+  if (!CheckRun(o, haveFor, havePositional, error)) return false;
   *out = std::move(o);
   return true;
 }
@@ -187,8 +205,7 @@ bool ParseOptions(int argc, const char* const* argv, SimOptions* out, std::strin
 
 namespace eh::sim {
 
-const char* UsageText() {
-  return R"(usage: horizon-sim [options] SCENARIO|-
+constexpr char kUsageOptions[] = R"(usage: horizon-sim [options] SCENARIO|-
        horizon-sim [options] --bot NAME --for DURATION [SCENARIO|-]
 
 Runs Event Horizon's real scenes on the headless back end ("First", then
@@ -214,7 +231,9 @@ Options
                         levels, stage index, bosses won, prestige
   --help                this text
 
-Scenario commands (one a line; # starts a comment; "quotes" group words)
+)";
+
+constexpr char kUsageCommands[] = R"(Scenario commands (one a line; # starts a comment; "quotes" group words)
   The application starts before the first line.
   frames N              run N frames
   wait SECONDS          run frames for that much game time (also 90s, 2m, 1h);
@@ -255,7 +274,9 @@ Scenario commands (one a line; # starts a comment; "quotes" group words)
                         word; a failure prints path, expected and actual
   bot NAME DURATION     let a bot play inside the scenario
 
-Paths (into the dump): dotted parts; in objects the longest run of parts that
+)";
+
+constexpr char kUsagePaths[] = R"(Paths (into the dump): dotted parts; in objects the longest run of parts that
 names a key wins (buttons.buy.0.interactable); in arrays parts are indexes,
 negative from the end (log.-1); a last part "length" counts elements.
 Examples: money  levels.0  prices.2  tutorial.visible  stage.bossFight
@@ -271,6 +292,10 @@ application quit only "handles" can be non-zero: a leak of tracked things.
 Exit status: 0 success; 1 a scenario line failed (unknown command or path,
 failed expectation, button that cannot be pressed); 2 bad options or scene data.
 )";
+
+const char* UsageText() {
+  static const std::string text = std::string(kUsageOptions) + kUsageCommands + kUsagePaths;
+  return text.c_str();
 }
 
 }  // namespace eh::sim

@@ -201,169 +201,215 @@ struct LineParser {
     return false;
   }
 
-  bool Parse() {
-    const std::string& name = w[0];
-    if (name == "frames") {
-      c.kind = CommandKind::Frames;
-      if (!Count(2, "frames N")) return false;
-      if (!ParseInt64(w[1], &c.integer) || c.integer < 0 || c.integer > 1'000'000'000) {
-        error = "bad frame count '" + w[1] + "'";
+  bool Frames(const std::string& /*name*/) {
+    c.kind = CommandKind::Frames;
+    if (!Count(2, "frames N")) return false;
+    if (!ParseInt64(w[1], &c.integer) || c.integer < 0 || c.integer > 1'000'000'000) {
+      error = "bad frame count '" + w[1] + "'";
+      return false;
+    }
+    return true;
+  }
+
+  bool Wait(const std::string& /*name*/) {
+    c.kind = CommandKind::Wait;
+    return Count(2, "wait SECONDS") && Seconds(1, &c.num[0]);
+  }
+
+  bool Pointer(const std::string& name) {
+    c.kind = name == "down" ? CommandKind::Down : name == "move" ? CommandKind::Move : CommandKind::Tap;
+    return Count(3, (name + " X Y").c_str()) && Num(1, &c.num[0], "x") && Num(2, &c.num[1], "y");
+  }
+
+  bool Up(const std::string& /*name*/) {
+    c.kind = CommandKind::Up;
+    return Count(1, "up");
+  }
+
+  bool Swipe(const std::string& /*name*/) {
+    c.kind = CommandKind::Swipe;
+    return Count(6, "swipe X1 Y1 X2 Y2 SECONDS") && Num(1, &c.num[0], "x1") &&
+           Num(2, &c.num[1], "y1") && Num(3, &c.num[2], "x2") && Num(4, &c.num[3], "y2") &&
+           Seconds(5, &c.num[4]);
+  }
+
+  bool TapWorld(const std::string& /*name*/) {
+    c.kind = CommandKind::TapWorld;
+    // tap-world PATH: the x and z of a dumped object, read when the line runs.
+    if (w.size() == 2) {
+      c.text = w[1];
+      return true;
+    }
+    return Count(3, "tap-world X Z, or tap-world PATH") && Num(1, &c.num[0], "x") &&
+           Num(2, &c.num[1], "z");
+  }
+
+  bool HoldWorld(const std::string& /*name*/) {
+    c.kind = CommandKind::HoldWorld;
+    return Count(4, "hold-world X Z SECONDS") && Num(1, &c.num[0], "x") &&
+           Num(2, &c.num[1], "z") && Seconds(3, &c.num[2]);
+  }
+
+  bool Press(const std::string& /*name*/) {
+    c.kind = CommandKind::Press;
+    if (!Count(2, "press NAME")) return false;
+    c.text = Unquote(w[1]);
+    return true;
+  }
+
+  bool Key(const std::string& /*name*/) {
+    c.kind = CommandKind::Key;
+    if (!Count(2, "key K")) return false;
+    c.text = Unquote(w[1]);
+    return true;
+  }
+
+  bool Lifecycle(const std::string& name) {
+    c.kind = name == "pause"    ? CommandKind::Pause
+             : name == "resume" ? CommandKind::Resume
+             : name == "quit"   ? CommandKind::Quit
+             : name == "start"  ? CommandKind::Start
+                                : CommandKind::Dump;
+    return Count(1, name.c_str());
+  }
+
+  bool Clock(const std::string& /*name*/) {
+    if (!Count(2, "clock \"yyyy/MM/dd HH:mm\" or clock +DURATION")) return false;
+    const std::string arg = Unquote(w[1]);
+    if (!IsQuoted(w[1]) && !arg.empty() && (arg[0] == '+' || arg[0] == '-')) {
+      c.kind = CommandKind::ClockShift;
+      if (!ParseDuration(arg, &c.num[0], true)) {
+        error = "bad duration '" + arg + "' (like +8h, +90m, -1d; at most 1000 days)";
         return false;
       }
       return true;
     }
-    if (name == "wait") {
-      c.kind = CommandKind::Wait;
-      return Count(2, "wait SECONDS") && Seconds(1, &c.num[0]);
+    c.kind = CommandKind::ClockSet;
+    if (!ParseClock(arg, &c.dateTime)) {
+      error = "bad clock '" + arg + "' (expected \"yyyy/MM/dd HH:mm\")";
+      return false;
     }
-    if (name == "down" || name == "move" || name == "tap") {
-      c.kind = name == "down" ? CommandKind::Down : name == "move" ? CommandKind::Move : CommandKind::Tap;
-      return Count(3, (name + " X Y").c_str()) && Num(1, &c.num[0], "x") && Num(2, &c.num[1], "y");
+    return true;
+  }
+
+  bool Transfer(const std::string& name) {
+    c.kind = name == "export" ? CommandKind::Export : name == "import" ? CommandKind::Import : CommandKind::Clipboard;
+    if (name == "export" && w.size() == 1) return true;
+    if (!Count(2, name == "export" ? "export [FILE]" : (name + " FILE").c_str())) return false;
+    c.text = Unquote(w[1]);
+    c.integer = name == "clipboard" && IsQuoted(w[1]) ? 1 : 0;  // a quoted text, not a file
+    return true;
+  }
+
+  bool Money(const std::string& /*name*/) {
+    c.kind = CommandKind::Money;
+    if (!Count(2, "money N")) return false;
+    if (!ParseInt64(w[1], &c.integer)) {
+      error = "bad amount '" + w[1] + "'";
+      return false;
     }
-    if (name == "up") {
-      c.kind = CommandKind::Up;
-      return Count(1, "up");
-    }
-    if (name == "swipe") {
-      c.kind = CommandKind::Swipe;
-      return Count(6, "swipe X1 Y1 X2 Y2 SECONDS") && Num(1, &c.num[0], "x1") &&
-             Num(2, &c.num[1], "y1") && Num(3, &c.num[2], "x2") && Num(4, &c.num[3], "y2") &&
-             Seconds(5, &c.num[4]);
-    }
-    if (name == "tap-world") {
-      c.kind = CommandKind::TapWorld;
-      // tap-world PATH: the x and z of a dumped object, read when the line runs.
-      if (w.size() == 2) {
-        c.text = w[1];
-        return true;
-      }
-      return Count(3, "tap-world X Z, or tap-world PATH") && Num(1, &c.num[0], "x") &&
-             Num(2, &c.num[1], "z");
-    }
-    if (name == "hold-world") {
-      c.kind = CommandKind::HoldWorld;
-      return Count(4, "hold-world X Z SECONDS") && Num(1, &c.num[0], "x") &&
-             Num(2, &c.num[1], "z") && Seconds(3, &c.num[2]);
-    }
-    if (name == "press") {
-      c.kind = CommandKind::Press;
-      if (!Count(2, "press NAME")) return false;
-      c.text = Unquote(w[1]);
+    return true;
+  }
+
+  bool Store(const std::string& /*name*/) {
+    if (w.size() >= 2 && w[1] == "remove") {
+      c.kind = CommandKind::StoreRemove;
+      if (!Count(3, "store remove KEY")) return false;
+      c.text = Unquote(w[2]);
       return true;
     }
-    if (name == "key") {
-      c.kind = CommandKind::Key;
-      if (!Count(2, "key K")) return false;
-      c.text = Unquote(w[1]);
-      return true;
-    }
-    if (name == "pause" || name == "resume" || name == "quit" || name == "start" || name == "dump") {
-      c.kind = name == "pause"    ? CommandKind::Pause
-               : name == "resume" ? CommandKind::Resume
-               : name == "quit"   ? CommandKind::Quit
-               : name == "start"  ? CommandKind::Start
-                                  : CommandKind::Dump;
-      return Count(1, name.c_str());
-    }
-    if (name == "clock") {
-      if (!Count(2, "clock \"yyyy/MM/dd HH:mm\" or clock +DURATION")) return false;
-      const std::string arg = Unquote(w[1]);
-      if (!IsQuoted(w[1]) && !arg.empty() && (arg[0] == '+' || arg[0] == '-')) {
-        c.kind = CommandKind::ClockShift;
-        if (!ParseDuration(arg, &c.num[0], true)) {
-          error = "bad duration '" + arg + "' (like +8h, +90m, -1d; at most 1000 days)";
+    if (w.size() >= 2 && w[1] == "set") {
+      if (!Count(5, "store set KEY int|string VALUE")) return false;
+      c.text = Unquote(w[2]);
+      if (w[3] == "int") {
+        c.kind = CommandKind::StoreSetInt;
+        if (!ParseInt64(w[4], &c.integer) || c.integer < std::numeric_limits<int32_t>::min() ||
+            c.integer > std::numeric_limits<int32_t>::max()) {
+          error = "bad 32-bit integer '" + w[4] + "'";
           return false;
         }
         return true;
       }
-      c.kind = CommandKind::ClockSet;
-      if (!ParseClock(arg, &c.dateTime)) {
-        error = "bad clock '" + arg + "' (expected \"yyyy/MM/dd HH:mm\")";
-        return false;
-      }
-      return true;
-    }
-    if (name == "export" || name == "import" || name == "clipboard") {
-      c.kind = name == "export" ? CommandKind::Export : name == "import" ? CommandKind::Import : CommandKind::Clipboard;
-      if (name == "export" && w.size() == 1) return true;
-      if (!Count(2, name == "export" ? "export [FILE]" : (name + " FILE").c_str())) return false;
-      c.text = Unquote(w[1]);
-      c.integer = name == "clipboard" && IsQuoted(w[1]) ? 1 : 0;  // a quoted text, not a file
-      return true;
-    }
-    if (name == "money") {
-      c.kind = CommandKind::Money;
-      if (!Count(2, "money N")) return false;
-      if (!ParseInt64(w[1], &c.integer)) {
-        error = "bad amount '" + w[1] + "'";
-        return false;
-      }
-      return true;
-    }
-    if (name == "store") {
-      if (w.size() >= 2 && w[1] == "remove") {
-        c.kind = CommandKind::StoreRemove;
-        if (!Count(3, "store remove KEY")) return false;
-        c.text = Unquote(w[2]);
+      if (w[3] == "string") {
+        c.kind = CommandKind::StoreSetString;
+        c.value = Unquote(w[4]);
         return true;
       }
-      if (w.size() >= 2 && w[1] == "set") {
-        if (!Count(5, "store set KEY int|string VALUE")) return false;
-        c.text = Unquote(w[2]);
-        if (w[3] == "int") {
-          c.kind = CommandKind::StoreSetInt;
-          if (!ParseInt64(w[4], &c.integer) || c.integer < std::numeric_limits<int32_t>::min() ||
-              c.integer > std::numeric_limits<int32_t>::max()) {
-            error = "bad 32-bit integer '" + w[4] + "'";
-            return false;
-          }
-          return true;
-        }
-        if (w[3] == "string") {
-          c.kind = CommandKind::StoreSetString;
-          c.value = Unquote(w[4]);
-          return true;
-        }
-        error = "store set KEY int|string VALUE: type must be int or string, not '" + w[3] + "'";
-        return false;
-      }
-      error = "expected: store set KEY int|string VALUE, or store remove KEY";
+      error = "store set KEY int|string VALUE: type must be int or string, not '" + w[3] + "'";
       return false;
     }
-    if (name == "expect") {
-      c.kind = CommandKind::Expect;
-      if (w.size() < 4) {
-        error = "expected: expect PATH OP VALUE";
-        return false;
-      }
-      c.text = w[1];
-      if (!ParseOp(w[2], &c.op)) {
-        error = "unknown operator '" + w[2] + "' (==, !=, <, <=, >, >=, contains, !contains)";
-        return false;
-      }
-      // The value is the rest of the line after the operator, as written.
-      std::string_view rest = body;
-      for (int skip = 0; skip < 3; ++skip) {
-        while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
-        while (!rest.empty() && !IsSpace(rest.front())) rest.remove_prefix(1);
-      }
-      c.value = ParseValue(rest);
-      // Deeper values would overflow the stack when compared or printed.
-      if (JsonDeeperThan(c.value, kMaxValueDepth)) {
-        error = "the expected value nests deeper than " + std::to_string(kMaxValueDepth) + " levels";
-        return false;
-      }
-      return true;
+    error = "expected: store set KEY int|string VALUE, or store remove KEY";
+    return false;
+  }
+
+  bool Expect(const std::string& /*name*/) {
+    c.kind = CommandKind::Expect;
+    if (w.size() < 4) {
+      error = "expected: expect PATH OP VALUE";
+      return false;
     }
-    if (name == "bot") {
-      c.kind = CommandKind::Bot;
-      if (!Count(3, "bot NAME DURATION")) return false;
-      c.text = w[1];
-      if (c.text != "idle" && c.text != "tapper" && c.text != "greedy") {
-        error = "unknown bot '" + c.text + "' (idle, tapper, greedy)";
-        return false;
-      }
-      return Seconds(2, &c.num[0]);
+    c.text = w[1];
+    if (!ParseOp(w[2], &c.op)) {
+      error = "unknown operator '" + w[2] + "' (==, !=, <, <=, >, >=, contains, !contains)";
+      return false;
+    }
+    // The value is the rest of the line after the operator, as written.
+    std::string_view rest = body;
+    for (int skip = 0; skip < 3; ++skip) {
+      while (!rest.empty() && IsSpace(rest.front())) rest.remove_prefix(1);
+      while (!rest.empty() && !IsSpace(rest.front())) rest.remove_prefix(1);
+    }
+    c.value = ParseValue(rest);
+    // Deeper values would overflow the stack when compared or printed.
+    if (JsonDeeperThan(c.value, kMaxValueDepth)) {
+      error = "the expected value nests deeper than " + std::to_string(kMaxValueDepth) + " levels";
+      return false;
+    }
+    return true;
+  }
+
+  bool Bot(const std::string& /*name*/) {
+    c.kind = CommandKind::Bot;
+    if (!Count(3, "bot NAME DURATION")) return false;
+    c.text = w[1];
+    if (c.text != "idle" && c.text != "tapper" && c.text != "greedy") {
+      error = "unknown bot '" + c.text + "' (idle, tapper, greedy)";
+      return false;
+    }
+    return Seconds(2, &c.num[0]);
+  }
+
+  bool Parse() {
+    using Handler = bool (LineParser::*)(const std::string&);
+    static constexpr std::pair<std::string_view, Handler> kCommands[] = {
+        {"frames", &LineParser::Frames},
+        {"wait", &LineParser::Wait},
+        {"down", &LineParser::Pointer},
+        {"move", &LineParser::Pointer},
+        {"tap", &LineParser::Pointer},
+        {"up", &LineParser::Up},
+        {"swipe", &LineParser::Swipe},
+        {"tap-world", &LineParser::TapWorld},
+        {"hold-world", &LineParser::HoldWorld},
+        {"press", &LineParser::Press},
+        {"key", &LineParser::Key},
+        {"pause", &LineParser::Lifecycle},
+        {"resume", &LineParser::Lifecycle},
+        {"quit", &LineParser::Lifecycle},
+        {"start", &LineParser::Lifecycle},
+        {"dump", &LineParser::Lifecycle},
+        {"clock", &LineParser::Clock},
+        {"export", &LineParser::Transfer},
+        {"import", &LineParser::Transfer},
+        {"clipboard", &LineParser::Transfer},
+        {"money", &LineParser::Money},
+        {"store", &LineParser::Store},
+        {"expect", &LineParser::Expect},
+        {"bot", &LineParser::Bot},
+    };
+    const std::string& name = w[0];
+    for (const auto& [command, handler] : kCommands) {
+      if (name == command) return (this->*handler)(name);
     }
     error = "unknown command '" + name + "'";
     return false;

@@ -50,118 +50,152 @@ bool ParseSeconds(const std::string& s, double* out) {
   return true;
 }
 
+// Options without a value.
+struct SwitchFlag {
+  const char* name;
+  bool Flags::*field;
+};
+
+constexpr SwitchFlag kSwitchFlags[] = {
+    {"--version", &Flags::version},
+    {"--fullscreen", &Flags::fullscreen},
+    {"--stats", &Flags::stats},
+};
+
+// Options that take a file or folder name; an empty name is refused with `empty`.
+struct PathFlag {
+  const char* name;
+  std::string Flags::*field;
+  const char* empty;  // nullptr: an empty value is allowed
+};
+
+constexpr PathFlag kPathFlags[] = {
+    {"--data-dir", &Flags::dataDir, "--data-dir needs a folder"},
+    {"--scenario", &Flags::scenarioPath, nullptr},
+    {"--record", &Flags::recordPath, "--record needs a file name"},
+    {"--replay", &Flags::replayPath, "--replay needs a file name"},
+    {"--export-save", &Flags::exportSavePath, "--export-save needs a file name (or -)"},
+    {"--import-save", &Flags::importSavePath, "--import-save needs a file name (or -)"},
+    {"--screenshot", &Flags::screenshotPath, "--screenshot needs a file name"},
+};
+
+// Walks argv; Next() hands out the value that follows an option.
+struct ArgCursor {
+  int argc;
+  const char* const* argv;
+  int i = 1;
+  bool Next(const std::string& arg, std::string* v, std::string* error) {
+    if (i + 1 >= argc) {
+      *error = arg + " needs a value";
+      return false;
+    }
+    *v = argv[++i];
+    return true;
+  }
+};
+
+struct Seen {
+  bool window = false;
+  bool after = false;
+};
+
+// Options whose value is checked beyond being non-empty. Unknown `arg`: false
+// with the "unknown option" reason.
+bool ParseValueFlag(const std::string& arg, ArgCursor& args, Flags& f, Seen& seen,
+                    std::string* error) {
+  std::string v;
+  if (arg == "--window") {
+    if (!args.Next(arg, &v, error)) return false;
+    if (!ParseSize(v, &f.windowWidth, &f.windowHeight)) {
+      *error = "--window expects WIDTHxHEIGHT between 64 and 16384, e.g. 540x960 (got \"" + v + "\")";
+      return false;
+    }
+    seen.window = true;
+  } else if (arg == "--seed") {
+    if (!args.Next(arg, &v, error)) return false;
+    if (!ParseSeed(v, &f.seed)) {
+      *error = "--seed expects a whole number from 0 to 18446744073709551615 (got \"" + v + "\")";
+      return false;
+    }
+    f.hasSeed = true;
+  } else if (arg == "--after") {
+    if (!args.Next(arg, &v, error)) return false;
+    if (!ParseSeconds(v, &f.afterSeconds)) {
+      *error = "--after expects seconds of game time, a number >= 0 (got \"" + v + "\")";
+      return false;
+    }
+    seen.after = true;
+  } else if (arg == "--set") {
+    if (!args.Next(arg, &v, error)) return false;
+    const size_t eq = v.find('=');
+    if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
+      *error = "--set expects PATH=JSON, e.g. stages.spawnFrequency=5 (got \"" + v + "\")";
+      return false;
+    }
+    f.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
+  } else if (arg == "--quality") {
+    if (!args.Next(arg, &f.quality, error)) return false;
+    if (f.quality != "high" && f.quality != "low") {
+      *error = "--quality expects high or low (got \"" + f.quality + "\")";
+      return false;
+    }
+  } else {
+    *error = "unknown option \"" + arg + "\" (try --help)";
+    return false;
+  }
+  return true;
+}
+
+// Options that can't go together, and --after without a screenshot.
+bool CheckCombinations(const Flags& f, const Seen& seen, std::string* error) {
+  const struct {
+    bool clash;
+    const char* reason;
+  } rules[] = {
+      {seen.after && f.screenshotPath.empty(), "--after needs --screenshot FILE"},
+      {!f.replayPath.empty() && !f.scenarioPath.empty(), "--replay and --scenario exclude each other"},
+      {!f.replayPath.empty() && !f.recordPath.empty(), "--replay and --record exclude each other"},
+      {!f.exportSavePath.empty() && !f.importSavePath.empty(),
+       "--export-save and --import-save exclude each other"},
+      {seen.window && f.fullscreen, "--window and --fullscreen exclude each other"},
+  };
+  for (const auto& rule : rules) {
+    if (rule.clash) {
+      *error = rule.reason;
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ParseFlags(int argc, const char* const* argv, Flags* out, std::string* error) {
   Flags f;
-  bool sawWindow = false, sawAfter = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    auto value = [&](std::string* v) {
-      if (i + 1 >= argc) {
-        *error = arg + " needs a value";
-        return false;
-      }
-      *v = argv[++i];
-      return true;
-    };
-    std::string v;
+  Seen seen;
+  for (ArgCursor args{argc, argv}; args.i < argc; ++args.i) {
+    const std::string arg = argv[args.i];
     if (arg == "--help" || arg == "-h") {
       f.help = true;
-    } else if (arg == "--version") {
-      f.version = true;
-    } else if (arg == "--fullscreen") {
-      f.fullscreen = true;
-    } else if (arg == "--stats") {
-      f.stats = true;
-    } else if (arg == "--window") {
-      if (!value(&v)) return false;
-      if (!ParseSize(v, &f.windowWidth, &f.windowHeight)) {
-        *error = "--window expects WIDTHxHEIGHT between 64 and 16384, e.g. 540x960 (got \"" + v + "\")";
-        return false;
-      }
-      sawWindow = true;
-    } else if (arg == "--data-dir") {
-      if (!value(&f.dataDir)) return false;
-      if (f.dataDir.empty()) {
-        *error = "--data-dir needs a folder";
-        return false;
-      }
-    } else if (arg == "--seed") {
-      if (!value(&v)) return false;
-      if (!ParseSeed(v, &f.seed)) {
-        *error = "--seed expects a whole number from 0 to 18446744073709551615 (got \"" + v + "\")";
-        return false;
-      }
-      f.hasSeed = true;
-    } else if (arg == "--scenario") {
-      if (!value(&f.scenarioPath)) return false;
-    } else if (arg == "--record" || arg == "--replay") {
-      std::string& path = arg == "--record" ? f.recordPath : f.replayPath;
-      if (!value(&path)) return false;
-      if (path.empty()) {
-        *error = arg + " needs a file name";
-        return false;
-      }
-    } else if (arg == "--export-save" || arg == "--import-save") {
-      std::string& path = arg == "--export-save" ? f.exportSavePath : f.importSavePath;
-      if (!value(&path)) return false;
-      if (path.empty()) {
-        *error = arg + " needs a file name (or -)";
-        return false;
-      }
-    } else if (arg == "--screenshot") {
-      if (!value(&f.screenshotPath)) return false;
-      if (f.screenshotPath.empty()) {
-        *error = "--screenshot needs a file name";
-        return false;
-      }
-    } else if (arg == "--after") {
-      if (!value(&v)) return false;
-      if (!ParseSeconds(v, &f.afterSeconds)) {
-        *error = "--after expects seconds of game time, a number >= 0 (got \"" + v + "\")";
-        return false;
-      }
-      sawAfter = true;
-    } else if (arg == "--set") {
-      if (!value(&v)) return false;
-      const size_t eq = v.find('=');
-      if (eq == std::string::npos || eq == 0 || eq + 1 == v.size()) {
-        *error = "--set expects PATH=JSON, e.g. stages.spawnFrequency=5 (got \"" + v + "\")";
-        return false;
-      }
-      f.sets.emplace_back(v.substr(0, eq), v.substr(eq + 1));
-    } else if (arg == "--quality") {
-      if (!value(&f.quality)) return false;
-      if (f.quality != "high" && f.quality != "low") {
-        *error = "--quality expects high or low (got \"" + f.quality + "\")";
-        return false;
-      }
-    } else {
-      *error = "unknown option \"" + arg + "\" (try --help)";
-      return false;
+      continue;
     }
+    bool matched = false;
+    for (const SwitchFlag& sw : kSwitchFlags) {
+      if (!matched && arg == sw.name) f.*sw.field = matched = true;
+    }
+    for (const PathFlag& p : kPathFlags) {
+      if (matched || arg != p.name) continue;
+      matched = true;
+      std::string& path = f.*p.field;
+      if (!args.Next(arg, &path, error)) return false;
+      if (p.empty != nullptr && path.empty()) {
+        *error = p.empty;
+        return false;
+      }
+    }
+    if (!matched && !ParseValueFlag(arg, args, f, seen, error)) return false;
   }
-  if (sawAfter && f.screenshotPath.empty()) {
-    *error = "--after needs --screenshot FILE";
-    return false;
-  }
-  if (!f.replayPath.empty() && !f.scenarioPath.empty()) {
-    *error = "--replay and --scenario exclude each other";
-    return false;
-  }
-  if (!f.replayPath.empty() && !f.recordPath.empty()) {
-    *error = "--replay and --record exclude each other";
-    return false;
-  }
-  if (!f.exportSavePath.empty() && !f.importSavePath.empty()) {
-    *error = "--export-save and --import-save exclude each other";
-    return false;
-  }
-  if (sawWindow && f.fullscreen) {
-    *error = "--window and --fullscreen exclude each other";
-    return false;
-  }
+  if (!CheckCombinations(f, seen, error)) return false;
   *out = f;
   return true;
 }
