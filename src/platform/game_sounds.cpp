@@ -2,6 +2,8 @@
 // what the simulator's dump lists under "sounds".
 #include "platform/sound_bank.h"
 
+#include <initializer_list>
+
 namespace eh {
 
 namespace {
@@ -29,6 +31,19 @@ SoundDef Def(std::string name, std::vector<SynthLayer> layers, float volume, int
   d.maxVoices = maxVoices;
   d.pitchJitter = jitter;
   return d;
+}
+
+// Appends one copy of `base` per note, at that note's frequency, each starting
+// `step` seconds after the one before (0: a chord).
+void AddNotes(std::vector<SynthLayer>* layers, const SynthLayer& base, std::initializer_list<float> notes,
+              float step) {
+  int i = 0;
+  for (float note : notes) {
+    SynthLayer n = base;
+    n.freq = note;
+    n.start = base.start + step * static_cast<float>(i++);
+    layers->push_back(n);
+  }
 }
 
 // A short bright pop with a falling body: an object dies under the finger.
@@ -91,13 +106,10 @@ SoundDef Coin() {
 // A quick rising major arpeggio over a bass note: an upgrade is bought.
 SoundDef Purchase() {
   std::vector<SynthLayer> layers;
-  const float notes[] = {kC5, kE5, kG5, kC6};
-  for (int i = 0; i < 4; ++i) {
-    SynthLayer n = Tone(Wave::Square, notes[i], 0.04f, 0.18f, 0.6f, 0.055f * static_cast<float>(i));
-    n.duty = 0.25f;
-    n.lowpass = 5000.f;
-    layers.push_back(n);
-  }
+  SynthLayer note = Tone(Wave::Square, 0.f, 0.04f, 0.18f, 0.6f);
+  note.duty = 0.25f;
+  note.lowpass = 5000.f;
+  AddNotes(&layers, note, {kC5, kE5, kG5, kC6}, 0.055f);
   layers.push_back(Tone(Wave::Triangle, kC4, 0.2f, 0.2f, 0.8f));
   return Def("purchase", std::move(layers), 0.5f, 2, 0.f);
 }
@@ -118,20 +130,15 @@ SoundDef Refuse() {
 // A short fanfare ending on a shimmering chord: an upgrade reaches its last level.
 SoundDef MaxLevel() {
   std::vector<SynthLayer> layers;
-  const float run[] = {kG4, kC5, kE5, kG5};
-  for (int i = 0; i < 4; ++i) {
-    SynthLayer n = Tone(Wave::Square, run[i], 0.03f, 0.12f, 0.5f, 0.07f * static_cast<float>(i));
-    n.duty = 0.3f;
-    n.lowpass = 4000.f;
-    layers.push_back(n);
-  }
-  for (float f : {kC6, kE6, kG6}) {
-    SynthLayer c = Tone(Wave::Saw, f * 0.5f, 0.35f, 0.5f, 0.35f, 0.28f);
-    c.vibratoDepth = 0.008f;
-    c.vibratoRate = 6.f;
-    c.lowpass = 3000.f;
-    layers.push_back(c);
-  }
+  SynthLayer note = Tone(Wave::Square, 0.f, 0.03f, 0.12f, 0.5f);
+  note.duty = 0.3f;
+  note.lowpass = 4000.f;
+  AddNotes(&layers, note, {kG4, kC5, kE5, kG5}, 0.07f);
+  SynthLayer chord = Tone(Wave::Saw, 0.f, 0.35f, 0.5f, 0.35f, 0.28f);
+  chord.vibratoDepth = 0.008f;
+  chord.vibratoRate = 6.f;
+  chord.lowpass = 3000.f;
+  AddNotes(&layers, chord, {kC6 * 0.5f, kE6 * 0.5f, kG6 * 0.5f}, 0.f);
   return Def("maxlevel", std::move(layers), 0.55f, 1, 0.f);
 }
 
@@ -184,11 +191,8 @@ SoundDef BossDefeat() {
   SynthLayer drop = Tone(Wave::Sine, 80.f, 0.1f, 1.f, 0.9f);
   drop.slide = -1.f;
   layers.push_back(drop);
-  const float run[] = {kC5, kE5, kG5, kC6};
-  for (int i = 0; i < 4; ++i) {
-    layers.push_back(Tone(Wave::Triangle, run[i], 0.05f, 0.2f, 0.5f, 0.7f + 0.09f * static_cast<float>(i)));
-  }
-  for (float f : {kC6, kE6, kG6}) layers.push_back(Tone(Wave::Triangle, f, 0.1f, 0.8f, 0.3f, 1.06f));
+  AddNotes(&layers, Tone(Wave::Triangle, 0.f, 0.05f, 0.2f, 0.5f, 0.7f), {kC5, kE5, kG5, kC6}, 0.09f);
+  AddNotes(&layers, Tone(Wave::Triangle, 0.f, 0.1f, 0.8f, 0.3f, 1.06f), {kC6, kE6, kG6}, 0.f);
   return Def("boss.defeat", std::move(layers), 0.75f, 1, 0.f);
 }
 
