@@ -5,6 +5,7 @@
 #include <string>
 
 #include "blackhole/player_controller.h"
+#include "host/field_view.h"
 #include "obstacles/obstacle.h"
 #include "obstacles/obstacle_parts.h"
 #include "platform/camera.h"
@@ -149,21 +150,24 @@ void AddField(Json& d, Engine* e) {
   Json aliens = Json::array();
   Json boss;
   if (e) {
+    const FieldView view = FieldView::Of(*e);
     int alive = 0;
-    for (Obstacle* o : e->scene().FindAll<Obstacle>()) {
-      Json j = XZ(o->transform());
-      j["alive"] = !o->isDead;
-      j["name"] = o->object().name;
-      alive += o->isDead ? 0 : 1;
+    for (const FieldView::Entry& entry : view.obstacles()) {
+      Json j = XZ(entry.obstacle->transform());
+      j["alive"] = entry.alive;
+      j["onScreen"] = entry.onScreen;
+      j["name"] = entry.obstacle->object().name;
+      alive += entry.alive ? 1 : 0;
       obstacles.push_back(std::move(j));
     }
     int spawned = 0;
     if (ObjectSpawnManager* sm = ObjectSpawnManager::instance.get()) {
       for (const auto& r : sm->spawnedObjectList) spawned += r ? 1 : 0;
     }
-    for (Alien* a : e->scene().FindAll<Alien>()) {
-      Json j = XZ(a->transform());
-      j["alive"] = a->isAlive;
+    for (const FieldView::Entry& entry : view.aliens()) {
+      Json j = XZ(entry.alien->transform());
+      j["alive"] = entry.alive;
+      j["onScreen"] = entry.onScreen;
       aliens.push_back(std::move(j));
     }
     const auto bosses = e->scene().FindAll<Boss>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "blackhole/player_controller.h"
+#include "host/field_view.h"
 #include "platform/engine.h"
 #include "stages/object_spawn_manager.h"
 #include "state/game_controller.h"
@@ -45,7 +46,7 @@ nlohmann::ordered_json LiveCounts::ToJson() const {
 
 void RunStats::SetReport(std::ostream* out) {
   report_ = out;
-  if (report_) *report_ << "time_s,money,size_level,damage_level,cash_level,stage,bosses_won,prestige\n";
+  if (report_) *report_ << "time_s,money,size_level,damage_level,cash_level,stage,bosses_won,prestige,busy_s\n";
 }
 
 void RunStats::Observe(GameHost& host) {
@@ -65,11 +66,28 @@ void RunStats::Observe(GameHost& host) {
   ObserveBosses(host);
   ObservePrestige(host);
   if (report_) {
+    ObserveField(host);
     if (nextReportFrame_ == 0) nextReportFrame_ = static_cast<int64_t>(std::llround(60.0 / host.frameDelta()));
     while (host.totalFrames() >= nextReportFrame_ * nextMinute_) {
       WriteRow(host, nextMinute_);
       ++nextMinute_;
     }
+  }
+}
+
+void RunStats::ObserveField(GameHost& host) {
+  // A second counts once a frame in it shows a target: the rest of it is not looked at.
+  const int64_t perSecond = std::max<int64_t>(1, std::llround(1.0 / host.frameDelta()));
+  const int64_t second = (host.totalFrames() - 1) / perSecond;
+  if (second != fieldSecond_) {
+    fieldSecond_ = second;
+    secondBusy_ = false;
+  }
+  if (secondBusy_) return;
+  Engine* e = host.engine();
+  if (e && FieldView::Of(*e).AnyLivingOnScreen()) {
+    secondBusy_ = true;
+    ++busySeconds_;
   }
 }
 
@@ -113,7 +131,9 @@ void RunStats::WriteRow(GameHost& host, int64_t minute) {
   auto level = [&](size_t i) { return gc && i < gc->powerUpLevel.size() ? gc->powerUpLevel[i] : 0; };
   *report_ << minute * 60 << ',' << (pc ? pc->playerPoints : 0) << ',' << level(0) << ',' << level(1) << ','
            << level(2) << ',' << (sm ? sm->GetCurrentStageIndex() : -1) << ',' << bossesWon << ','
-           << (gc ? gc->prestigeLevel : save_keys::PrestigeLevel().ReadInt(host.store())) << '\n';
+           << (gc ? gc->prestigeLevel : save_keys::PrestigeLevel().ReadInt(host.store())) << ',';
+  *report_ << busySeconds_ << '\n';
+  busySeconds_ = 0;
 }
 
 }  // namespace eh

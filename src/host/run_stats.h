@@ -39,7 +39,9 @@ class RunStats {
   double firstBigBangAt = -1;  // play seconds when the first Big Bang began; -1: not yet
 
   // Writes the CSV header now and then one row per minute of play to `out`
-  // (not owned; may be null).
+  // (not owned; may be null). The last column, busy_s, counts the minute's
+  // seconds of play in which some frame showed a living obstacle or alien
+  // ship on screen (looked at only while a report is written).
   void SetReport(std::ostream* out);
   // Looks at the game after each frame (and notes the scenes that come up in
   // the host's events).
@@ -53,6 +55,7 @@ class RunStats {
 
  private:
   void WriteRow(GameHost& host, int64_t minute);
+  void ObserveField(GameHost& host);
   void ObserveBosses(GameHost& host);
   void ObservePrestige(GameHost& host);
   const void* lastScene_ = nullptr;
@@ -66,6 +69,9 @@ class RunStats {
   std::ostream* report_ = nullptr;
   int64_t nextReportFrame_ = 0;
   int64_t nextMinute_ = 1;
+  int64_t fieldSecond_ = -1;  // the second of play the last frame belongs to
+  bool secondBusy_ = false;   // a frame of that second showed a living target
+  int64_t busySeconds_ = 0;   // such seconds in the current report minute
   LiveCounts livePeak_;
 };
 

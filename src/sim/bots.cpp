@@ -53,26 +53,6 @@ std::string TopGraphicAt(Engine& engine, Vec2 pixel) {
 
 }  // namespace
 
-void CollectBlockingRects(Engine& engine, std::vector<Vec4>* out) {
-  out->clear();
-  const int w = engine.input().screenWidth(), h = engine.input().screenHeight();
-  for (const auto& o : engine.scene().objects()) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    const UIRect* r = o->GetComponent<UIRect>();
-    if (!r) continue;
-    const Graphic* g = o->GetComponent<Graphic>();
-    const Button* b = o->GetComponent<Button>();
-    const bool takes = (g && g->raycastTarget && g->Visible()) || (b && b->enabled());
-    if (!takes) continue;
-    bool blocks = true, canvasOn = false;
-    for (const Transform* t = &o->transform(); t && blocks; t = t->parent()) {
-      if (const auto* cg = t->object().GetComponent<CanvasGroup>(); cg && !cg->blocksRaycasts) blocks = false;
-      if (const auto* c = t->object().GetComponent<Canvas>()) canvasOn = c->enabled();
-    }
-    if (blocks && canvasOn) out->push_back(r->ScreenRect(w, h));
-  }
-}
-
 bool ButtonTapPoint(Engine& engine, const Button& button, Vec2* point, std::string* why) {
   const Object& o = button.object();
   if (!o.activeInHierarchy() || !button.enabled()) {

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/field_view.h"
 #include "host/game_host.h"
 #include "platform/handle.h"
 #include "platform/math.h"
@@ -28,10 +29,6 @@ Button* FindButton(Engine& engine, std::string_view name);
 // Where a tap reaches `button`: the centre of its screen rectangle. False with
 // a reason when the button is hidden, not interactable, or covered there.
 bool ButtonTapPoint(Engine& engine, const Button& button, Vec2* point, std::string* why);
-
-// Screen rectangles of everything that takes touches now (visible raycast
-// targets and buttons outside canvas groups that let touches through).
-void CollectBlockingRects(Engine& engine, std::vector<Vec4>* out);
 
 class Bot {
  public:

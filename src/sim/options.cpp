@@ -228,7 +228,8 @@ Options
   --bot NAME            idle, tapper or greedy; plays after the scenario
   --for DURATION        how long the bot plays (game time: 3600, 90m, 1h, 1h30m)
   --report FILE.csv     one row per game minute: time_s, money, the three
-                        levels, stage index, bosses won, prestige
+                        levels, stage index, bosses won, prestige, seconds
+                        with a living target on screen
   --help                this text
 
 )";
