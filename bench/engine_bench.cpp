@@ -1,13 +1,16 @@
 // Engine benchmarks: physics-step dispatch against a plain structure-of-arrays
-// loop, routine start and resume, and heap allocations in steady frames.
+// loop, the obstacles' living law through the engine against the same law on
+// plain arrays, routine start and resume, and heap allocations in steady frames.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 #include <vector>
 
 #include "backends/headless/headless.h"
+#include "obstacles/obstacle.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
 
@@ -89,6 +92,113 @@ void BM_PlainLoopSameArithmetic(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PlainLoopSameArithmetic)->Arg(1000)->Arg(10000);
+
+// ---- the obstacles' living law: turn about the origin, then step towards it
+
+// Start of obstacle i on a ring 150..300 units out, with a small tilt of its own.
+Vec3 LawStart(size_t i) {
+  const float angle = static_cast<float>(i) * 0.618034f * 6.2831853f;
+  const float radius = 150.f + static_cast<float>(i % 151);
+  return Vec3(radius * std::cos(angle), 0.f, radius * std::sin(angle));
+}
+Quat LawStartRotation(size_t i) { return AngleAxis(static_cast<float>(i % 360), Vec3(0, 1, 0)); }
+
+// Positions are put back every this many steps (outside the timing), so the
+// obstacles never reach the centre: 250 steps of 0.42 units stay inside 150.
+constexpr int kLawResetEvery = 250;
+
+// One physics step of N real obstacle components per iteration: dispatch, the
+// obstacle's checks (field radius, reward, damage level, boss fight) and the
+// transform work of its living law.
+void BM_ObstacleLaw(benchmark::State& state) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  HeadlessOptions opt;
+  opt.frameDelta = 0.02;
+  HeadlessPlatform p(opt);
+  std::vector<Obstacle*> obstacles;
+  p.engine().RegisterScene("law", [&](Scene& s) {
+    for (size_t i = 0; i < n; ++i) {
+      Object* o = s.CreateObject("obstacle");
+      obstacles.push_back(o->AddComponent<Obstacle>());
+    }
+  });
+  p.engine().LoadScene("law");
+  p.Step(2);
+  auto reset = [&] {
+    for (size_t i = 0; i < n; ++i) {
+      Transform& t = obstacles[i]->transform();
+      t.localPosition = LawStart(i);
+      t.localRotation = LawStartRotation(i);
+    }
+  };
+  reset();
+  int steps = 0;
+  for (auto _ : state) {
+    if (++steps == kLawResetEvery) {
+      state.PauseTiming();
+      reset();
+      steps = 0;
+      state.ResumeTiming();
+    }
+    p.engine().Frame(0.02);
+  }
+  if (p.engine().scene().liveObjectCount() != n) state.SkipWithError("an obstacle left the field");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ObstacleLaw)->Arg(1000)->Arg(10000);
+
+// The same law on plain arrays: position and rotation, one array per coordinate.
+struct LawArrays {
+  std::vector<float> px, py, pz, qw, qx, qy, qz;
+  explicit LawArrays(size_t n) : px(n), py(n), pz(n), qw(n), qx(n), qy(n), qz(n) {}
+  void Reset() {
+    for (size_t i = 0; i < px.size(); ++i) {
+      const Vec3 p = LawStart(i);
+      const Quat q = LawStartRotation(i);
+      px[i] = p.x, py[i] = p.y, pz[i] = p.z;
+      qw[i] = q.w, qx[i] = q.x, qy[i] = q.y, qz[i] = q.z;
+    }
+  }
+  // Field check, rotation about the origin (position and orientation), step of
+  // `k` towards the origin.
+  void Step(const Quat& r, float k) {
+    const float fieldSq = 350.f * 350.f;
+    const size_t n = px.size();
+    for (size_t i = 0; i < n; ++i) {
+      float x = px[i], y = py[i], z = pz[i];
+      if (x * x + y * y + z * z > fieldSq) continue;
+      const Vec3 p = r * Vec3(x, y, z);
+      const Quat q = glm::normalize(r * Quat(qw[i], qx[i], qy[i], qz[i]));
+      qw[i] = q.w, qx[i] = q.x, qy[i] = q.y, qz[i] = q.z;
+      const float sq = p.x * p.x + p.y * p.y + p.z * p.z;
+      if (sq <= k * k) {
+        px[i] = py[i] = pz[i] = 0.f;
+        continue;
+      }
+      const float f = k / std::sqrt(sq);
+      px[i] = p.x - p.x * f, py[i] = p.y - p.y * f, pz[i] = p.z - p.z * f;
+    }
+  }
+};
+
+void BM_ObstacleLawPlainArrays(benchmark::State& state) {
+  LawArrays a(static_cast<size_t>(state.range(0)));
+  a.Reset();
+  const Quat r = AngleAxis(-0.75f, Vec3(0, 1, 0));
+  int steps = 0;
+  for (auto _ : state) {
+    if (++steps == kLawResetEvery) {
+      state.PauseTiming();
+      a.Reset();
+      steps = 0;
+      state.ResumeTiming();
+    }
+    a.Step(r, 0.42f);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ObstacleLawPlainArrays)->Arg(1000)->Arg(10000);
 
 class Looper : public Component {
  public:
