@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "blackhole/player_controller.h"
 #include "obstacles/obstacle_parts.h"
@@ -30,14 +31,39 @@ const Vec3 kOrigin(0.f);
 Ref<ObjectSpawnManager> warnedNoStageFor;
 
 // Step of `p` towards `t` by at most `k`; a negative `k` moves |k| away from `t`.
-Vec3 Approach(const Vec3& p, const Vec3& t, float k) {
+inline Vec3 Approach(const Vec3& p, const Vec3& t, float k) {
   const Vec3 v = t - p;
   const float sq = v.x * v.x + v.y * v.y + v.z * v.z;
   if (sq == 0.f || (k >= 0.f && sq <= k * k)) return t;
   return p + v / std::sqrt(sq) * k;
 }
 
+// The turn of a step about the world's up axis: -0.75 degrees, faster by
+// 1/`divisor` per damage level. Every obstacle turns by the same angle in a
+// step, so the last one is kept.
+struct TurnCache {
+  int level = std::numeric_limits<int>::min();
+  Quat turn{1.f, 0.f, 0.f, 0.f};
+};
+const Quat& StepTurn(TurnCache& cache, int damageLevel, float divisor) {
+  if (damageLevel != cache.level) {
+    cache.level = damageLevel;
+    cache.turn = AngleAxis(-0.75f * (1.f + static_cast<float>(damageLevel) / divisor), kUp);
+  }
+  return cache.turn;
+}
+TurnCache livingTurn;
+TurnCache deadTurn;
+
 float Length(const Vec3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// Length(v) > radius, without the square root when v is clearly inside (the
+// rounded root is monotonic, so well under radius squared means well under radius).
+bool LongerThan(const Vec3& v, float radius) {
+  const float sq = v.x * v.x + v.y * v.y + v.z * v.z;
+  if (radius > 0.f && sq < 0.98f * (radius * radius)) return false;
+  return std::sqrt(sq) > radius;
+}
 
 int CashBonus() { return GameController::instance ? GameController::instance->bonusMultiplier : 0; }
 
@@ -201,7 +227,7 @@ void Obstacle::Explode() {
 void Obstacle::OnPhysicsStep() {
   if (destroyRequested_) return;
   const float s = BlackHoleScale();
-  if (Length(transform().position()) > kFieldRadiusPerScale * s) {
+  if (LongerThan(transform().position(), kFieldRadiusPerScale * s)) {
     // Drifted out of the field: gone without a reward.
     DestroySelf();
     return;
@@ -222,7 +248,7 @@ void Obstacle::OnPhysicsStep() {
 }
 
 void Obstacle::LivingLaw(int damageLevel, float blackHoleScale, bool bossFight) {
-  transform().RotateAround(kOrigin, kUp, -0.75f * (1.f + static_cast<float>(damageLevel) / 75.f));
+  transform().RotateAround(kOrigin, StepTurn(livingTurn, damageLevel, 75.f));
   if (bossFight) {
     transform().SetPosition(Approach(transform().position(), kOrigin, -10.f));
     return;
@@ -239,7 +265,7 @@ void Obstacle::DeadLaw(int damageLevel) {
       GameController::instance->playerController->tornadoCenter) {
     centre = GameController::instance->playerController->tornadoCenter->position();
   }
-  transform().RotateAround(kOrigin, kUp, -0.75f * (1.f + static_cast<float>(damageLevel) / 50.f));
+  transform().RotateAround(kOrigin, StepTurn(deadTurn, damageLevel, 50.f));
   transform().SetPosition(Approach(transform().position(), kOrigin, killedByPlayer ? 20.f : 2.f));
 
   if (Length(p0 - centre) <= kNearCentreDistance) {

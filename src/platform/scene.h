@@ -60,10 +60,24 @@ class Transform : public Tracked {
   // Reparents; with worldPositionStays the world position, rotation and scale are kept.
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
-  Vec3 position() const;  // world position
-  void SetPosition(const Vec3& world);
-  Quat rotation() const;  // world rotation
-  void SetRotation(const Quat& world);
+  // World position and rotation. A root object's are its local fields; these
+  // stay inline so that the common case costs no call.
+  Vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition) : localPosition; }
+  void SetPosition(const Vec3& world) {
+    if (parent_) {
+      SetPositionUnderParent(world);
+    } else {
+      localPosition = world;
+    }
+  }
+  Quat rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+  void SetRotation(const Quat& world) {
+    if (parent_) {
+      SetRotationUnderParent(world);
+    } else {
+      localRotation = world;
+    }
+  }
   Vec3 lossyScale() const;  // world scale, ignoring shear
   glm::mat4 LocalToWorld() const;
   Vec3 TransformPoint(const Vec3& local) const;
@@ -74,7 +88,18 @@ class Transform : public Tracked {
   // Moves by `delta` in world space.
   void Translate(const Vec3& delta) { SetPosition(position() + delta); }
   // Turns position and orientation by `degrees` about `axis` through `point` (world).
-  void RotateAround(const Vec3& point, const Vec3& axis, float degrees);
+  void RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
+    RotateAround(point, AngleAxis(degrees, axis));
+  }
+  // The same for a rotation given as a unit quaternion.
+  void RotateAround(const Vec3& point, const Quat& q) {
+    if (parent_) {
+      RotateAroundUnderParent(point, q);
+      return;
+    }
+    localPosition = point + q * (localPosition - point);
+    localRotation = glm::normalize(q * localRotation);
+  }
   // Turns the orientation by `degrees` about a world axis.
   void Rotate(const Vec3& axis, float degrees);
   // Points +z at `target` (world), keeping +y as near the world up as possible.
@@ -82,6 +107,10 @@ class Transform : public Tracked {
 
  private:
   friend class Scene;
+  void SetPositionUnderParent(const Vec3& world);
+  void SetRotationUnderParent(const Quat& world);
+  void RotateAroundUnderParent(const Vec3& point, const Quat& q);
+
   Object* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;

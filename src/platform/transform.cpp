@@ -13,30 +13,18 @@ glm::mat4 Transform::LocalToWorld() const {
   return parent_ ? parent_->LocalToWorld() * m : m;
 }
 
-Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition) : localPosition;
-}
-
 Vec3 Transform::TransformPoint(const Vec3& local) const {
   Vec3 p = localRotation * (local * localScale) + localPosition;
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
-void Transform::SetPosition(const Vec3& world) {
-  if (!parent_) {
-    localPosition = world;
-    return;
-  }
+void Transform::SetPositionUnderParent(const Vec3& world) {
   glm::mat4 inv = glm::inverse(parent_->LocalToWorld());
   localPosition = Vec3(inv * Vec4(world, 1.f));
 }
 
-Quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
-}
-
-void Transform::SetRotation(const Quat& world) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+void Transform::SetRotationUnderParent(const Quat& world) {
+  localRotation = glm::normalize(glm::inverse(parent_->rotation()) * world);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -68,11 +56,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   object_->PropagateActive(wasActive);
 }
 
-void Transform::RotateAround(const Vec3& point, const Vec3& axis, float degrees) {
-  Quat q = AngleAxis(degrees, axis);
+void Transform::RotateAroundUnderParent(const Vec3& point, const Quat& q) {
   Vec3 p = position();
-  SetPosition(point + q * (p - point));
-  SetRotation(glm::normalize(q * rotation()));
+  SetPositionUnderParent(point + q * (p - point));
+  SetRotationUnderParent(glm::normalize(q * rotation()));
 }
 
 void Transform::Rotate(const Vec3& axis, float degrees) {
