@@ -7,6 +7,7 @@
 #include "blackhole/player_controller.h"
 #include "obstacles/obstacle_parts.h"
 #include "platform/audio.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
 #include "platform/log.h"
 #include "platform/random.h"
@@ -195,6 +196,7 @@ void Obstacle::VerifyHealthValue(int /*passiveDamage*/) {
     const float side = Clamp(s.x, 20.f, 1000000.f);
     s = Vec3(side);
   }
+  PostPop();
   Pay(moneyValue);
   if (pointsEarned) {
     pointsEarned->object().SetActive(true);
@@ -207,12 +209,25 @@ void Obstacle::TakePassiveDamage(int /*damageTaken*/) {
   log().Info("DANO PASSIVO -> passou perto");
   if (isDead) return;
   isDead = true;
+  PostPop();
   Pay(moneyValue);
   if (pointsEarned) {
     pointsEarned->object().SetActive(true);
     pointsEarned->ShowText(moneyValue);
   }
   CenterFunction();
+}
+
+void Obstacle::PostPop() {
+  // As wide as the obstacle's body (its sphere, or its scale).
+  float radius = 0.5f * std::fabs(transform().lossyScale().x);
+  if (parentCollider) {
+    Vec3 a, b;
+    parentCollider->WorldShape(&a, &b, &radius);
+  }
+  Color color = explosionParticleColor;
+  color.a = 1.f;
+  engine().effects().Pop(transform().position(), color, radius);
 }
 
 void Obstacle::Explode() {

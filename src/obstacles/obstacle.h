@@ -77,6 +77,8 @@ class Obstacle : public Component, public IPooledObject {
   void LivingLaw(int damageLevel, float blackHoleScale, bool bossFight);
   void DeadLaw(int damageLevel);
   void ShowTrail();
+  // The death's flash where the obstacle is (a look only).
+  void PostPop();
   void HideTrail();
 
   bool destroyRequested_ = false;

@@ -76,6 +76,13 @@ void Animator::Apply(float t) {
     case AnimationClip::Kind::Scale:
       transform().localScale = t >= 1.f ? clip.toScale : Lerp(clip.fromScale, clip.toScale, e);
       break;
+    case AnimationClip::Kind::Shake:
+      if (auto* rect = GetComponent<UIRect>()) {
+        const float u = Clamp01(t);
+        const float swing = std::sin(2.f * 3.14159265f * clip.swings * u);
+        rect->drawOffset = t >= 1.f ? Vec2(0.f) : Vec2(clip.amplitude * swing * (1.f - u), 0.f);
+      }
+      break;
     case AnimationClip::Kind::None:
       break;
   }

@@ -12,7 +12,7 @@
 namespace eh {
 
 struct AnimationClip {
-  enum class Kind { ScalePop, Slide, Fade, Scale, None };
+  enum class Kind { ScalePop, Slide, Fade, Scale, Shake, None };
   std::string trigger;  // the trigger that plays it
   Kind kind = Kind::None;
   float duration = 0.3f;
@@ -24,6 +24,10 @@ struct AnimationClip {
   float fromAlpha = 0.f, toAlpha = 1.f;
   // Scale: local scale eases from fromScale to toScale.
   Vec3 fromScale{1.f}, toScale{1.f};
+  // Shake: the UIRect's draw offset swings sideways by up to `amplitude` canvas
+  // units, `swings` times, dying away to rest (layout and touches stay put).
+  float amplitude = 14.f;
+  float swings = 4.f;
   // Delayed call by name on the object's components when the clip ends (may be empty).
   std::string endEvent;
 };

@@ -5,6 +5,7 @@
 
 #include "platform/audio.h"
 #include "platform/camera.h"
+#include "platform/effects.h"
 #include "platform/log.h"
 #include "platform/physics.h"
 #include "platform/prefs.h"
@@ -20,6 +21,7 @@ Engine::Engine(Services services, uint64_t seed)
       random_(std::make_unique<Random>(seed)),
       physics_(std::make_unique<Physics>()),
       ui_(std::make_unique<UISystem>(this)),
+      effects_(std::make_unique<Effects>()),
       materials_(std::make_unique<MaterialLibrary>(&handles_)),
       scene_(std::make_unique<Scene>(this, "")) {
   components_.reserve(1024);
@@ -171,6 +173,7 @@ void Engine::RunFirstFrames() {
 void Engine::Frame(double realDeltaSeconds) {
   inFrame_ = true;
   AdvanceTime(realDeltaSeconds);
+  effects_->Advance(std::min(time_.unscaledDeltaTime_, time_.maximumDeltaTime));
   CompactComponentLists();
   ui_->ProcessInput();
   RunFirstFrames();
@@ -296,6 +299,7 @@ void Engine::DoLoadScene(const std::string& name) {
   std::vector<std::unique_ptr<Object>> kept = scene_->TakeTrees(keptRoots);
   hasPendingScene_ = false;
   FlushDestruction();
+  effects_->Clear();
 
   scene_ = std::make_unique<Scene>(this, name, std::move(kept));
   for (Object* r : keptRoots) keptRoots_.push_back(Handle<Object>(r));

@@ -50,6 +50,7 @@ class AppBridge;
 class Camera;
 class UISystem;
 class MaterialLibrary;
+class Effects;
 
 // Services the back end supplies. The engine does not own them.
 struct Services {
@@ -107,6 +108,8 @@ class Engine {
   Random& random() { return *random_; }
   Physics& physics() { return *physics_; }
   UISystem& ui() { return *ui_; }
+  // Looks that change nothing in play (ripples, pops, flashes); cleared by a scene load.
+  Effects& effects() { return *effects_; }
   // Materials are engine-wide assets: they survive scene loads.
   MaterialLibrary& materials() { return *materials_; }
   const Services& services() const { return services_; }
@@ -194,6 +197,7 @@ class Engine {
   std::unique_ptr<Random> random_;
   std::unique_ptr<Physics> physics_;
   std::unique_ptr<UISystem> ui_;
+  std::unique_ptr<Effects> effects_;
   std::unique_ptr<MaterialLibrary> materials_;
   std::unique_ptr<Scene> scene_;
   std::map<std::string, SceneBuilder> sceneBuilders_;

@@ -144,6 +144,14 @@ Vec4 UIRect::ScreenRect(int screenWidth, int screenHeight) const {
   return MapCanvas(screenWidth, screenHeight).RectToScreen(CanvasRect(screenWidth, screenHeight));
 }
 
+Vec2 UIRect::DrawOffset() const {
+  Vec2 sum(0.f);
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    if (const UIRect* r = t->object().GetComponent<UIRect>()) sum += r->drawOffset;
+  }
+  return sum;
+}
+
 // ---- Graphic ----
 
 Color Graphic::EffectiveColor() const {

@@ -53,6 +53,9 @@ class UIRect : public Component {
   // hides, from Input::safeArea) instead of its parent's rect: for top-level
   // elements such as the top bar.
   bool inSafeArea = false;
+  // Drawn displaced by this many canvas units, with its children (a shake);
+  // layout and touches ignore it.
+  Vec2 drawOffset{0.f};
 
   // Rectangle in canvas units (x, y from the bottom-left; width, height) on the
   // engine's current screen. A root canvas's own rect is the whole screen in
@@ -67,6 +70,8 @@ class UIRect : public Component {
   Vec4 CanvasRect(int screenWidth, int screenHeight) const;
   // The same in screen pixels for a screen of the given size.
   Vec4 ScreenRect(int screenWidth, int screenHeight) const;
+  // The sum of the draw offsets of this rect and its UIRect ancestors, in canvas units.
+  Vec2 DrawOffset() const;
 };
 
 // Root of an interface tree. A disabled canvas draws nothing and takes no touches.
@@ -105,6 +110,9 @@ class Text : public Graphic {
   float fontSize = 48.f;  // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;
   bool bold = false;
+  // A sprite drawn one line high just before the text (a coin beside a price),
+  // the pair aligned as the text alone would be; empty for none.
+  std::string leadingSprite;
 };
 
 class Image : public Graphic {

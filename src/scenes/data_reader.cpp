@@ -296,6 +296,7 @@ bool ReadEconomy(const Reader& r, const json& v, EconomyData* d) {
       {"priceIncreaseFactor", r.Num(kPositive, &d->priceIncreaseFactor)},
       {"upgrades", r.List<UpgradeData>(3, 3, &d->upgrades, [&r](UpgradeData* u) {
          return r.Fields({{"name", r.Str(&u->name)},
+                          {"description", r.Str(&u->description)},
                           {"basePrice", r.Int(26, &u->basePrice)},
                           {"maxLevel", r.Int(1, &u->maxLevel)}});
        })},
@@ -466,7 +467,8 @@ Read HudTextFields(const Reader& r, HudTexts* t) {
                    {"optionsTitle", r.Str(&t->optionsTitle)}, {"quality", r.Str(&t->quality)},
                    {"haptics", r.Str(&t->haptics)},           {"sound", r.Str(&t->sound)},           {"close", r.Str(&t->close)},
                    {"open", r.Str(&t->open)},                 {"options", r.Str(&t->options)},
-                   {"reload", r.Str(&t->reload)},             {"turnPhone", r.Str(&t->turnPhone)}});
+                   {"reload", r.Str(&t->reload)},             {"turnPhone", r.Str(&t->turnPhone)},
+                   {"bossDefeated", r.Str(&t->bossDefeated)}});
 }
 
 bool ReadHud(const Reader& r, const json& v, HudData* d) {

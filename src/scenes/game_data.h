@@ -36,6 +36,7 @@ struct UpgradeData {
   std::string name;
   int basePrice = 0;
   int maxLevel = 0;
+  std::string description;  // a few words on what a level gives, under the name
 };
 struct EconomyData {
   float priceIncreaseFactor = 0.f;
@@ -179,7 +180,7 @@ struct FontSizes {
 struct HudTexts {
   std::string offline;  // holds <REWARD>
   std::string offlineTitle, offlineClose, bossBlock, stageBar, panelTitle, optionsTitle, quality, haptics, sound, close,
-      open, options, reload, turnPhone;
+      open, options, reload, turnPhone, bossDefeated;
 };
 struct HudData {
   Palette palette;

@@ -13,6 +13,7 @@
 #include "ui/money_indicator.h"
 #include "ui/powerup_button.h"
 #include "ui/progress_bar_to_next_stage.h"
+#include "ui/touch_ripple.h"
 #include "ui/tutorial_controller.h"
 #include "ui/ui_controller.h"
 #include "ui/upgrade_hud.h"
@@ -170,26 +171,36 @@ PowerupButton* BuildUpgradeRow(Ui& ui, Transform* panel, int index, float rowH, 
   Object* buy = ui.Rect(&row->transform(), "buy." + id, Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
                         Vec2(20.f, 0.f), Vec2(420.f, rowH - 45.f));
   Button* buyButton = ui.MakeButton(buy, pal.buy, "0", ui.large, "buy." + id + ".price");
+  auto* refused = buy->AddComponent<Animator>();
+  refused->clips.push_back(Shake("Refused", 16.f, 0.35f));
   Object* icon = ui.Rect(&row->transform(), "row." + id + ".icon", Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.5f),
                          Vec2(520.f, 0.f), Vec2(110.f, 110.f));
   ui.Img(icon, iconSprite, Color(1.f), false);
-  Object* name = ui.Rect(&row->transform(), "row." + id + ".name", Vec2(0.f, 0.5f), Vec2(1.f, 1.f),
-                         Vec2(0.f, 0.5f), Vec2(600.f, 0.f), Vec2(-620.f, 0.f));
+  // Name and level on the top line, what a level gives under them, the bar at the bottom.
+  Object* name = ui.Rect(&row->transform(), "row." + id + ".name", Vec2(0.f, 1.f), Vec2(1.f, 1.f),
+                         Vec2(0.f, 1.f), Vec2(600.f, -8.f), Vec2(-620.f, 58.f));
   auto* nt = name->AddComponent<Text>();
   nt->text = upgrade.name;
   nt->fontSize = ui.normal;
   nt->bold = true;
   nt->alignment = TextAnchor::MiddleLeft;
   nt->color = pal.text;
-  Object* level = ui.Rect(&row->transform(), "buy." + id + ".level", Vec2(1.f, 0.5f), Vec2(1.f, 1.f),
-                          Vec2(1.f, 0.5f), Vec2(-20.f, 0.f), Vec2(220.f, 0.f));
+  Object* level = ui.Rect(&row->transform(), "buy." + id + ".level", Vec2(1.f, 1.f), Vec2(1.f, 1.f),
+                          Vec2(1.f, 1.f), Vec2(-20.f, -8.f), Vec2(220.f, 58.f));
   auto* lt = level->AddComponent<Text>();
   lt->text = "LVL 0";
   lt->fontSize = ui.small;
   lt->alignment = TextAnchor::MiddleRight;
   lt->color = pal.textDim;
+  Object* desc = ui.Rect(&row->transform(), "row." + id + ".desc", Vec2(0.f, 1.f), Vec2(1.f, 1.f),
+                         Vec2(0.f, 1.f), Vec2(600.f, -68.f), Vec2(-620.f, 44.f));
+  auto* dt = desc->AddComponent<Text>();
+  dt->text = upgrade.description;
+  dt->fontSize = ui.small * 0.8f;
+  dt->alignment = TextAnchor::MiddleLeft;
+  dt->color = pal.textDim;
   Object* track = ui.Rect(&row->transform(), "row." + id + ".bar", Vec2(0.f, 0.f), Vec2(1.f, 0.f), Vec2(0.f, 0.f),
-                          Vec2(600.f, 28.f), Vec2(-620.f, 30.f));
+                          Vec2(600.f, 18.f), Vec2(-620.f, 22.f));
   ui.Img(track, "rounded", pal.bar, false);
   Image* fill = ui.Img(ui.Fill(&track->transform(), "row." + id + ".progress", 3.f), "rounded", pal.gold, false);
   fill->fillMethod = Image::FillMethod::Horizontal;
@@ -200,6 +211,7 @@ PowerupButton* BuildUpgradeRow(Ui& ui, Transform* panel, int index, float rowH, 
   pb->progressBar = fill;
   pb->button = buyButton;
   pb->animator = rowAnim;
+  pb->refusedAnimator = refused;
   uic->powerUpBuyButton.push_back(buyButton);
   uic->powerUpBuyButtonText.push_back(buy->transform().GetChild(0)->object().GetComponent<Text>());
   uic->powerUpValueText.push_back(lt);
@@ -255,6 +267,8 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
   refs.uiController = panel.panel;
   BuildBonusText(ui, rt, data.hud.bonusShowSeconds, panel.controller);
   BuildCoinSpawner(ui, rt);
+  BuildBossBar(ui, rt, data.hud);
+  root->AddComponent<TouchRipple>();
   refs.bigBang = &BuildBigBangFlash(ui, rt, panel)->object();
 
   refs.tutorial = &BuildTutorial(ui)->object();

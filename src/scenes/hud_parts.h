@@ -17,6 +17,7 @@
 namespace eh {
 
 class BigBangController;
+class BossHealthBar;
 class CoinSpawner;
 class OfflineRewardScreen;
 class Options;
@@ -55,6 +56,8 @@ struct Ui {
 AnimationClip Pop(const char* trigger, float peak, float duration);
 AnimationClip Fade(const char* trigger, float from, float to, float duration);
 AnimationClip Slide(const char* trigger, Vec2 from, Vec2 to, float duration);
+// A sideways shake of the drawn element only (its rect and touches stay put).
+AnimationClip Shake(const char* trigger, float amplitude, float duration);
 
 // A dimmed full-screen modal with a centred, titled panel under `root`; returns the panel.
 Object* Modal(Ui& ui, Object* root, const std::string& prefix, Vec2 panelSize, const std::string& title);
@@ -91,6 +94,8 @@ PowerupButton* BuildUpgradeRow(Ui& ui, Transform* panel, int index, float rowHei
 
 // The bonus cash text, shown at once and fading out.
 void BuildBonusText(Ui& ui, Transform* hudRoot, float showSeconds, UIController* controller);
+// The boss's health bar under the top bar and the victory text at the top of the field.
+BossHealthBar* BuildBossBar(Ui& ui, Transform* hudRoot, const HudData& hud);
 // Flying coins are made under the coin spawner.
 CoinSpawner* BuildCoinSpawner(Ui& ui, Transform* hudRoot);
 // The Big Bang: a white flash over everything, and the two bands it slides away.

@@ -103,6 +103,12 @@ AnimationClip Slide(const char* trigger, Vec2 from, Vec2 to, float duration) {
   return c;
 }
 
+AnimationClip Shake(const char* trigger, float amplitude, float duration) {
+  AnimationClip c = Clip(trigger, AnimationClip::Kind::Shake, duration);
+  c.amplitude = amplitude;
+  return c;
+}
+
 // A dimmed full-screen modal with a centred panel; returns the panel.
 Object* Modal(Ui& ui, Object* root, const std::string& prefix, Vec2 panelSize, const std::string& title) {
   ui.Img(ui.Fill(&root->transform(), prefix + ".dim"), kSquare, ui.pal.dim, true);

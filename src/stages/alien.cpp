@@ -1,6 +1,9 @@
 #include "stages/alien.h"
 
+#include <cmath>
+
 #include "platform/audio.h"
+#include "platform/effects.h"
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/time.h"
@@ -61,6 +64,8 @@ void Alien::Die() {
   Options::Vibrate(engine(), 15);
   engine().audio().Play("alien.kill");
   StartRoutine(DeathRoutine());
+  engine().effects().Pop(transform().position(), Color(0.55f, 1.f, 0.6f, 1.f),
+                         0.5f * std::fabs(transform().lossyScale().x));
 
   if (clickInstance) {
     Object* effect = scene().Instantiate(*clickInstance, transform().position(), kIdentity);

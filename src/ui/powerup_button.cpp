@@ -22,7 +22,10 @@ void PowerupButton::BindClick() {
   });
   // A press on a button whose price is not covered (or that is at its last level).
   b->onRefusedClick.push_back([self] {
-    if (PowerupButton* row = self.get()) row->engine().audio().Play("refuse");
+    PowerupButton* row = self.get();
+    if (!row) return;
+    row->engine().audio().Play("refuse");
+    if (row->refusedAnimator) row->refusedAnimator->SetTrigger("Refused");
   });
   boundButton_ = b;
 }

@@ -16,6 +16,7 @@ class PowerupButton : public Component {
   Ref<Image> progressBar;   // fill amount 0..1, one fifth per purchase
   Ref<Button> button;       // the row's buy button
   Ref<Animator> animator;   // triggers "Pop" and "Upgraded"
+  Ref<Animator> refusedAnimator;  // on the buy button; trigger "Refused" shakes it
 
   // Binds AttemptBuyPowerup as the button's click handler.
   void OnCreate() override;

@@ -63,12 +63,16 @@ void UIController::UpdatePowerUpTexts(int index) {
   if (Text* price = At(powerUpBuyButtonText, index)) {
     const int64_t value = ValueAt(game->powerUpMoneyValues, index);
     price->text = TextFormatter::PrettyPrint(value, engine().device().decimalSeparator);
+    price->leadingSprite = "coin";
   }
   if (Text* level = At(powerUpValueText, index)) level->text = LevelText(index);
 }
 
 void UIController::MaxDesactivePowerUpBuyButton(int index) {
-  if (Text* price = At(powerUpBuyButtonText, index)) price->text = "MAX LVL";
+  if (Text* price = At(powerUpBuyButtonText, index)) {
+    price->text = "MAX LVL";
+    price->leadingSprite.clear();
+  }
   if (Text* level = At(powerUpValueText, index)) level->text = LevelText(index);
   if (Button* b = At(powerUpBuyButton, index)) {
     b->interactable = false;

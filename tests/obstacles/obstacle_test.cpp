@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/effects.h"
 #include "platform/haptics.h"
 #include "platform/prefs.h"
 #include "ui/options.h"
@@ -157,6 +158,14 @@ TEST_F(ObstacleDamageTest, TouchAndCentreDeathsDiffer) {
   // The floating texts are shown, detached from their obstacles.
   EXPECT_TRUE(touched->pointsEarned->object().activeSelf());
   EXPECT_EQ(touched->pointsEarned->transform().parent(), nullptr);
+
+  // Each death pops once where the obstacle is, the touched one at its lifted place.
+  const auto& pops = platform->engine().effects().live();
+  ASSERT_EQ(pops.size(), 2u);
+  EXPECT_EQ(pops[0].kind, Effects::Kind::Pop);
+  EXPECT_EQ(pops[0].position, touched->transform().position());
+  EXPECT_EQ(pops[1].position, centredAt);
+  EXPECT_GT(pops[0].size, 0.f);
 }
 
 TEST_F(ObstacleDamageTest, SecondKillPaysNothing) {
@@ -167,7 +176,9 @@ TEST_F(ObstacleDamageTest, SecondKillPaysNothing) {
   platform->haptics().TakeRequests();
   log().TakeLines();
 
+  const size_t pops = platform->engine().effects().live().size();
   rock->TakeActiveDamage(0);  // a touch afterwards
+  EXPECT_EQ(platform->engine().effects().live().size(), pops);  // no second pop
   EXPECT_TRUE(log().Contains("dead"));
   EXPECT_TRUE(platform->haptics().TakeRequests().empty());
   EXPECT_EQ(rock->object().layer, 8);

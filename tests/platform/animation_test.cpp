@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/engine.h"
 #include "platform/ui.h"
 
@@ -161,6 +164,32 @@ TEST_F(AnimatorTest, AnotherClipCutsAPopAtItsRestScale) {
   Run(10);
   anim->SetTrigger("Show");
   EXPECT_EQ(scale(), Vec3(1.f));
+}
+
+TEST_F(AnimatorTest, ShakeSwingsTheDrawnElementOnlyAndComesToRest) {
+  auto* rect = obj->AddComponent<UIRect>();
+  rect->sizeDelta = Vec2(200.f, 100.f);
+  Object* child = engine.scene().CreateObject("Label", &obj->transform());
+  auto* label = child->AddComponent<UIRect>();
+  AnimationClip& c = AddClip("Refused", AnimationClip::Kind::Shake, 0.4f);
+  c.amplitude = 20.f;
+  const Vec4 laidOut = rect->CanvasRect(1080, 1920);
+  anim->SetTrigger("Refused");
+  float widest = 0.f;
+  for (int i = 0; i < 39; ++i) {
+    Run(1);
+    widest = std::max(widest, std::fabs(rect->drawOffset.x));
+    EXPECT_LE(std::fabs(rect->drawOffset.x), 20.f);
+    EXPECT_EQ(rect->drawOffset.y, 0.f);
+    // Children are drawn with it; layout (and so touches) stays put.
+    EXPECT_EQ(label->DrawOffset(), rect->drawOffset);
+    EXPECT_EQ(rect->CanvasRect(1080, 1920), laidOut);
+  }
+  EXPECT_GT(widest, 8.f);
+  Run(5);
+  EXPECT_FALSE(anim->playing());
+  EXPECT_EQ(rect->drawOffset, Vec2(0.f));
+  EXPECT_EQ(label->DrawOffset(), Vec2(0.f));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ TEST(UIControllerTest, CashUpgradePurchasesUpToMaxLevel) {
   Session game(store, PanelSetup{.maxLevels = {6, 6, 6}});
   auto& p = game.panel;
   EXPECT_EQ(p.priceTexts[2]->text, "175");
+  EXPECT_EQ(p.priceTexts[2]->leadingSprite, "coin");  // prices carry the coin
   EXPECT_EQ(p.levelTexts[2]->text, "LVL 0");
 
   struct Row {
@@ -69,6 +70,7 @@ TEST(UIControllerTest, CashUpgradePurchasesUpToMaxLevel) {
   ASSERT_TRUE(game.Tap(2));
   EXPECT_EQ(p.game->powerUpLevel[2], 6);
   EXPECT_EQ(p.priceTexts[2]->text, "MAX LVL");
+  EXPECT_TRUE(p.priceTexts[2]->leadingSprite.empty());
   EXPECT_EQ(p.levelTexts[2]->text, "LVL 6");
   EXPECT_FALSE(p.buttons[2]->interactable);
   EXPECT_TRUE(IsRed(p.buttonGraphics[2]->color));

@@ -48,7 +48,8 @@ void Renderer::Impl::AddText(Stream<UIVertex>& s, const Text& text, const Vec4& 
   const float bakedPerPixel = Atlas::kBakePixels / std::max(size, 1.f);
   const uint8_t soft = static_cast<uint8_t>(Clamp(bakedPerPixel * (128.f / 6.f) / 255.f * 0.7f, 0.01f, 0.45f) * 255.f);
   const uint8_t mode = text.bold ? 2 : 1;
-  LayoutText(atlas, text.text, size, rect, text.alignment, [&](const GlyphQuad& q) {
+  const Vec4 room = AddLeadingSprite(text, rect, size, c);
+  LayoutText(atlas, text.text, size, room, text.alignment, [&](const GlyphQuad& q) {
     PushQuad(s, q.p0, q.p1, q.uv0, q.uv1, Vec2(0.f), Vec2(0.f), c, mode, 0, 255, soft);
   });
 }
@@ -107,10 +108,14 @@ void Renderer::Impl::AddImage(const Image& img, const Vec4& rect, float canvasSc
 void Renderer::Impl::CollectHud(Engine& engine, int width, int height) {
   engine.ui().CollectGraphics(graphics);
   const CanvasMapping map = MapCanvas(width, height);
+  AddScreenEffects(engine.effects(), width, height, map.scale);
   for (Graphic* g : graphics) {
     const UIRect* rect = g->GetComponent<UIRect>();
     if (!rect) continue;
-    const Vec4 r = rect->ScreenRect(width, height);
+    Vec4 r = rect->ScreenRect(width, height);
+    const Vec2 shift = rect->DrawOffset() * map.scale;
+    r.x += shift.x;
+    r.y += shift.y;
     if (auto* img = dynamic_cast<Image*>(g)) {
       AddImage(*img, r, map.scale);
     } else if (auto* txt = dynamic_cast<Text*>(g)) {

@@ -265,6 +265,7 @@ void Renderer::Render(Engine& engine, int width, int height, bool lowQuality) {
   m.SetView(cam, width, height, &clear);
   const auto t0 = std::chrono::steady_clock::now();
   m.CollectWorld(engine.scene(), cam);
+  if (cam) m.AddWorldEffects(engine.effects());
   m.CollectHud(engine, width, height);
   const auto t1 = std::chrono::steady_clock::now();
   m.Submit(width, height, clear);

@@ -14,6 +14,7 @@
 #include "backends/gl/meshes.h"
 #include "backends/gl/renderer.h"
 #include "platform/camera.h"
+#include "platform/effects.h"
 #include "platform/render.h"
 #include "platform/ui.h"
 
@@ -135,6 +136,12 @@ struct Renderer::Impl {
   void AddWorldText(const Text& text, const Object& obj);
   void AddBillboard(Stream<WorldVertex>& s, Vec3 centre, float halfSize, const AtlasRegion& r, const Color& c);
   void CollectHud(Engine& engine, int width, int height);
+  // Ripples and flashes under the interface; pops in the world's light.
+  void AddScreenEffects(const Effects& fx, int width, int height, float canvasScale);
+  void AddWorldEffects(const Effects& fx);
+  void AddPop(const Effects::Effect& e, const AtlasRegion& glow, const AtlasRegion& dot);
+  // The text's leading sprite, if any; returns the rectangle left for the text.
+  Vec4 AddLeadingSprite(const Text& text, const Vec4& rect, float size, const Color& c);
   void AddImage(const Image& img, const Vec4& rect, float canvasScale);
   void AddText(Stream<UIVertex>& s, const Text& text, const Vec4& rect, float pixelsPerUnit);
   void PushQuad(Stream<UIVertex>& s, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, Vec2 l0, Vec2 l1, const Color& c,
