@@ -448,6 +448,12 @@ bool ReadBlackHole(const Reader& r, const json& v, BlackHoleData* d) {
                            {"zBossFightPosition", r.Num(kAny, &cam.zBossFightPosition)},
                            {"shakeAmount", r.Num(kNonNegative, &cam.shakeAmount)},
                            {"backgroundColor", r.Col(&cam.backgroundColor)}})},
+      {"universes", r.List<UniversePalette>(0, &d->universes, [&r](UniversePalette* u) {
+         return r.Fields({{"sky", r.Col(&u->sky)},
+                          {"nebula", r.List(1, &u->nebula, Cols(r))},
+                          {"stars", r.Col(&u->stars)},
+                          {"wisp", r.Col(&u->wisp)}});
+       })},
   });
 }
 
@@ -468,7 +474,8 @@ Read HudTextFields(const Reader& r, HudTexts* t) {
                    {"haptics", r.Str(&t->haptics)},           {"sound", r.Str(&t->sound)},           {"close", r.Str(&t->close)},
                    {"open", r.Str(&t->open)},                 {"options", r.Str(&t->options)},
                    {"reload", r.Str(&t->reload)},             {"turnPhone", r.Str(&t->turnPhone)},
-                   {"bossDefeated", r.Str(&t->bossDefeated)}});
+                   {"bossDefeated", r.Str(&t->bossDefeated)},
+                   {"universe", r.Str(&t->universe)}});
 }
 
 bool ReadHud(const Reader& r, const json& v, HudData* d) {

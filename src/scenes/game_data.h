@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bigbang/universe_look.h"
 #include "platform/math.h"
 #include "platform/render.h"
 
@@ -168,6 +169,9 @@ struct BlackHoleData {
   Vec3 planeScale{1.f};
   float planeHeight = 0.f, trailWidth = 0.f, trailSpeed = 0.f;
   CameraData camera;
+  // The skies of universes 2, 3, ... (universe 1 is the background's own
+  // material and colours); the list starts again after its last.
+  std::vector<UniversePalette> universes;
 };
 
 // ---- hud.json -------------------------------------------------------------------
@@ -180,7 +184,7 @@ struct FontSizes {
 struct HudTexts {
   std::string offline;  // holds <REWARD>
   std::string offlineTitle, offlineClose, bossBlock, stageBar, panelTitle, optionsTitle, quality, haptics, sound, close,
-      open, options, reload, turnPhone, bossDefeated;
+      open, options, reload, turnPhone, bossDefeated, universe;
 };
 struct HudData {
   Palette palette;

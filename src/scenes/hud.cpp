@@ -48,8 +48,31 @@ TopBar BuildTopBar(Ui& ui, Transform* hudRoot, const HudData& hud, const std::ve
   Object* optionsOpen = ui.Rect(&top->transform(), "options.open", Vec2(1.f, 1.f), Vec2(1.f, 1.f),
                                 Vec2(1.f, 1.f), Vec2(-30.f, -20.f), Vec2(250.f, 110.f));
   bar.optionsOpen = ui.MakeButton(optionsOpen, pal.accent, hud.texts.options, ui.small);
+  bar.universeNumber = BuildUniverseBadge(ui, &top->transform(), hud.texts.universe);
   bar.stageBar = BuildStageBar(ui, &top->transform(), stageIcons, hud.texts.stageBar);
   return bar;
+}
+
+Text* BuildUniverseBadge(Ui& ui, Transform* top, const std::string& label) {
+  const Palette& pal = ui.pal;
+  // In the gap between the money and the options button: the word over the number.
+  Object* badge = ui.Rect(top, "universe", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(600.f, -20.f),
+                          Vec2(190.f, 110.f));
+  Object* word = ui.Rect(&badge->transform(), "universe.label", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f),
+                         Vec2(0.f, -6.f), Vec2(-12.f, 38.f));
+  auto* wt = word->AddComponent<Text>();
+  wt->text = label;
+  wt->fontSize = ui.small * 0.7f;
+  wt->bold = true;
+  wt->color = pal.textDim;
+  Object* number = ui.Rect(&badge->transform(), "universe.number", Vec2(0.f, 0.f), Vec2(1.f, 0.f), Vec2(0.5f, 0.f),
+                           Vec2(0.f, 6.f), Vec2(-12.f, 62.f));
+  auto* nt = number->AddComponent<Text>();
+  nt->text = std::string("1");
+  nt->fontSize = ui.large;
+  nt->bold = true;
+  nt->color = pal.gold;
+  return nt;
 }
 
 ProgressBarToNextStage* BuildStageBar(Ui& ui, Transform* top, const std::vector<std::string>& stageIcons,
@@ -263,6 +286,7 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
   Transform* rt = &root->transform();
   const TopBar top = BuildTopBar(ui, rt, data.hud, data.stages.stageIcons);
   refs.moneyText = top.moneyText;
+  refs.universeNumber = top.universeNumber;
   const UpgradePanel panel = BuildUpgradePanel(ui, rt, data.hud, data.economy.upgrades, top.coin);
   refs.uiController = panel.panel;
   BuildBonusText(ui, rt, data.hud.bonusShowSeconds, panel.controller);

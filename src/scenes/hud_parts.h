@@ -68,8 +68,12 @@ struct TopBar {
   Object* coin = nullptr;       // where flying coins head
   Button* optionsOpen = nullptr;
   ProgressBarToNextStage* stageBar = nullptr;
+  Text* universeNumber = nullptr;  // the number of the universe, set by UniverseLook
 };
 TopBar BuildTopBar(Ui& ui, Transform* hudRoot, const HudData& hud, const std::vector<std::string>& stageIcons);
+
+// The universe badge of the top bar: `label` over the universe's number (returned).
+Text* BuildUniverseBadge(Ui& ui, Transform* top, const std::string& label);
 
 // The stage bar (its own canvas, so that the last stage can switch it off).
 ProgressBarToNextStage* BuildStageBar(Ui& ui, Transform* top, const std::vector<std::string>& stageIcons,

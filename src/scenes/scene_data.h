@@ -7,6 +7,7 @@
 #include "platform/engine.h"
 #include "platform/math.h"
 #include "platform/render.h"
+#include "platform/ui.h"
 #include "scenes/game_data.h"
 
 namespace eh::scenes {
@@ -29,6 +30,7 @@ struct HudRefs {
   Object* uiController = nullptr;
   Object* tutorial = nullptr;
   Object* bigBang = nullptr;
+  Text* universeNumber = nullptr;
 };
 HudRefs BuildHud(Scene& scene, const GameData& data);
 // The cover of "BigBangReload".

@@ -43,6 +43,7 @@ void BuildMain(Scene& scene, const GameData& data) {
   hole.player->playerPointsText = hud.moneyText->GetComponent<Text>();
   game->uiController = hud.uiController->GetComponent<UIController>();
   game->tutorialController = hud.tutorial->GetComponent<TutorialController>();
+  scenes::BuildUniverse(scene, data, plane, hud.universeNumber);
 }
 
 }  // namespace

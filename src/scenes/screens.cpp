@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bigbang/big_bang_reloader.h"
+#include "bigbang/universe_look.h"
 #include "platform/ui.h"
 #include "scenes/hud_parts.h"
 #include "scenes/scene_data.h"
@@ -247,6 +248,18 @@ void BuildReloadCover(Scene& scene, const HudData& hud) {
   t->fontSize = hud.fontSizes.title;
   t->bold = true;
   t->color = Color(pal.panel.r, pal.panel.g, pal.panel.b, 1.f);
+  // Under the greeting, the number of the universe being born.
+  Object* number = scene.CreateObject("reload.universe", &cover->transform());
+  auto* nr = number->AddComponent<UIRect>();
+  nr->anchoredPosition = Vec2(0.f, -170.f);
+  nr->sizeDelta = Vec2(1000.f, 150.f);
+  auto* nt = number->AddComponent<Text>();
+  nt->fontSize = hud.fontSizes.title * 1.5f;
+  nt->bold = true;
+  nt->color = Color(pal.accent.r * 0.8f, pal.accent.g * 0.8f, pal.accent.b * 0.8f, 1.f);
+  auto* look = root->AddComponent<UniverseLook>();
+  look->label = nt;
+  look->prefix = hud.texts.universe + " ";
   root->AddComponent<BigBangReloader>()->canvasGroup = group;
 }
 

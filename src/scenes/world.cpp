@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "bigbang/universe_look.h"
 #include "blackhole/background_color_changer.h"
 #include "blackhole/camera_shake.h"
 #include "blackhole/cursor_trail.h"
@@ -116,6 +117,23 @@ Transform* BuildBackground(Scene& scene, const BlackHoleData& bh) {
   bg->meshRenderer = planeMesh;
   bg->particleSystem = starFx;
   return &plane->transform();
+}
+
+UniverseLook* BuildUniverse(Scene& scene, const GameData& data, Transform* plane, Text* number) {
+  auto* look = scene.CreateObject("Universe")->AddComponent<UniverseLook>();
+  look->label = number;
+  look->background = plane->object().GetComponent<BackgroundColorChanger>();
+  if (auto* mr = plane->object().GetComponent<MeshRenderer>()) look->sky = mr->material;
+  // Materials outlive the scene: universe 1 is painted from the data, not from
+  // what the last universe left on the material.
+  UniversePalette first;
+  first.nebula = data.blackHole.backgroundColors;
+  for (const MaterialData& m : data.materials.materials) {
+    if (look->sky && m.name == look->sky->name) first.sky = m.color;
+  }
+  look->palettes.push_back(first);
+  for (const UniversePalette& u : data.blackHole.universes) look->palettes.push_back(u);
+  return look;
 }
 
 FieldPoints BuildFieldPoints(Scene& scene, Transform* hole, const StagesData& st, const SpaceMapData& map) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine.h"
+#include "platform/ui.h"
 #include "scenes/game_data.h"
 
 namespace eh {
@@ -20,6 +21,7 @@ class ObjectSpawnManager;
 class PlayerController;
 class SpaceMapController;
 class TornadoVisualController;
+class UniverseLook;
 
 namespace scenes {
 
@@ -40,6 +42,11 @@ Camera* BuildCamera(Scene& scene, const CameraData& camera);
 // "Background" (the plane the black hole widens, with its colour changer) and
 // "Stars"; returns the plane.
 Transform* BuildBackground(Scene& scene, const BlackHoleData& blackHole);
+
+// "Universe": the look of the universe the player is in (UniverseLook): its
+// number in `number` and its sky's palette on the background `plane`'s
+// material and colour changer. Universe 1 has the data's own background.
+UniverseLook* BuildUniverse(Scene& scene, const GameData& data, Transform* plane, Text* number);
 
 // "BlackHole": the PlayerController and its visuals, area of influence,
 // centre and spell triggers, upgrade flash and helper moons.

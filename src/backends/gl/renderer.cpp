@@ -96,6 +96,8 @@ bool Renderer::Impl::BuildPrograms(std::string* error) {
     programs[i].light = glGetUniformLocation(p, "uLight");
     programs[i].tex = glGetUniformLocation(p, "uTex");
     programs[i].view = glGetUniformLocation(p, "uView");
+    programs[i].stars = glGetUniformLocation(p, "uStars");
+    programs[i].wisp = glGetUniformLocation(p, "uWisp");
   }
   return true;
 }
@@ -142,6 +144,8 @@ void Renderer::Impl::UseProgram(Program p, const glm::mat4& matrix) {
     glUniform3f(pr.light, l.x, l.y, l.z);
   }
   if (pr.tex >= 0) glUniform1i(pr.tex, 0);
+  if (pr.stars >= 0) glUniform3f(pr.stars, skyStars.r, skyStars.g, skyStars.b);
+  if (pr.wisp >= 0) glUniform4f(pr.wisp, skyWisp.r, skyWisp.g, skyWisp.b, skyWisp.a);
   if (pr.view >= 0) glUniform4f(pr.view, camPos.x, camPos.z, halfH, 2.f * halfH / static_cast<float>(screenHeight));
 }
 
@@ -256,6 +260,8 @@ void Renderer::Render(Engine& engine, int width, int height, bool lowQuality) {
   m.lowQuality = lowQuality;
   m.screenHeight = height;
   m.time = static_cast<float>(engine.time().time());
+  m.skyStars = Color(1.f);
+  m.skyWisp = Color(0.f);
   for (auto& b : m.batches) b.Clear();
   m.worldText.Clear();
   m.hud.Clear();

@@ -98,7 +98,7 @@ struct Renderer::Impl {
   GLuint vbo = 0, ibo = 0;
   struct Prog {
     GLuint id = 0;
-    GLint viewProj = -1, time = -1, light = -1, tex = -1, view = -1;
+    GLint viewProj = -1, time = -1, light = -1, tex = -1, view = -1, stars = -1, wisp = -1;
   };
   std::array<Prog, kProgCount> programs;
 
@@ -120,6 +120,10 @@ struct Renderer::Impl {
   bool lowQuality = false;
   int screenHeight = 1;
   float time = 0.f;
+  // The sky's star tint and wisp colour this frame (its material's "_StarColor",
+  // "_WispColor"; a wisp of alpha 0 keeps the sky's own).
+  Color skyStars{1.f};
+  Color skyWisp{0.f};
   RenderStats* stats = nullptr;
 
   bool BuildPrograms(std::string* error);

@@ -22,6 +22,8 @@ void main() {
 )";
 
 // uView: camera x, camera z, half the view's height, world units per pixel.
+// uStars tints the stars; uWisp (rgb, weight in alpha) colours the bright wisps
+// of the nebula (weight 0: the sky's own colour turned).
 inline constexpr const char* kSkyFragmentShader = R"(#version 100
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
@@ -30,6 +32,8 @@ precision mediump float;
 #endif
 uniform float uTime;
 uniform vec4 uView;
+uniform vec3 uStars;
+uniform vec4 uWisp;
 varying vec2 vWorld;
 varying vec3 vSky;
 float hash(vec2 c) { return fract(sin(dot(c, vec2(127.1, 311.7))) * 43758.5453); }
@@ -68,12 +72,12 @@ void main() {
   float n = noise(np * 1.3) * 0.6 + noise(np * 3.1 + 11.0) * 0.4;
   float cloud = smoothstep(0.3, 0.9, n);
   float wisp = smoothstep(0.55, 0.95, noise(np * 6.0 + 3.0)) * cloud;
-  vec3 c = vSky * (1.0 + 1.3 * cloud) + vSky.brg * 0.5 * wisp + vec3(0.04, 0.01, 0.06) * cloud;
+  vec3 wispColour = mix(vSky.brg * 0.5, uWisp.rgb * 0.25, uWisp.a);
+  vec3 c = vSky * (1.0 + 1.3 * cloud) + wispColour * wisp + vec3(0.04, 0.01, 0.06) * cloud;
   float v = length(s / uView.z);
   c *= 1.0 - 0.22 * smoothstep(0.5, 1.6, v);
-  c += layer(s, 0.15, 9.0, 0.38, 11.0, 0.5) * 0.5;
-  c += layer(s, 0.4, 15.0, 0.42, 37.0, 1.2) * 0.8;
-  c += layer(s, 0.75, 26.0, 0.45, 73.0, 2.4);
+  c += (layer(s, 0.15, 9.0, 0.38, 11.0, 0.5) * 0.5 + layer(s, 0.4, 15.0, 0.42, 37.0, 1.2) * 0.8 +
+        layer(s, 0.75, 26.0, 0.45, 73.0, 2.4)) * uStars;
   gl_FragColor = vec4(c, 1.0);
 }
 )";

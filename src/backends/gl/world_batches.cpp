@@ -71,6 +71,8 @@ void Renderer::Impl::AddMesh(const MeshRenderer& mr, const Object& obj) {
   const Shading sh = ShadingFor(mr);
   if (sh.batch == kSky) {
     // The sky stands in for the background's top face (what lies below it stays hidden).
+    if (mr.material && mr.material->HasColor("_StarColor")) skyStars = mr.material->GetColor("_StarColor");
+    if (mr.material && mr.material->HasColor("_WispColor")) skyWisp = mr.material->GetColor("_WispColor");
     AddSky(sh, centre.y + 0.5f * glm::length(Vec3(model[1])));
     AddHalo(mr, model, radius, sh);
     return;
