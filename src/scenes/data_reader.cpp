@@ -467,7 +467,8 @@ Read HudPalette(const Reader& r, Palette* p) {
 }
 
 Read HudTextFields(const Reader& r, HudTexts* t) {
-  return r.Fields({{"offline", r.Str(&t->offline)},           {"offlineTitle", r.Str(&t->offlineTitle)},
+  return r.Fields({{"offline", r.Str(&t->offline)},           {"offlineMessage", r.Str(&t->offlineMessage)},
+                   {"offlineTitle", r.Str(&t->offlineTitle)},
                    {"offlineClose", r.Str(&t->offlineClose)}, {"bossBlock", r.Str(&t->bossBlock)},
                    {"stageBar", r.Str(&t->stageBar)},         {"panelTitle", r.Str(&t->panelTitle)},
                    {"optionsTitle", r.Str(&t->optionsTitle)}, {"quality", r.Str(&t->quality)},

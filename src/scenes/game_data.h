@@ -182,9 +182,9 @@ struct FontSizes {
   float small = 0.f, normal = 0.f, large = 0.f, title = 0.f;  // canvas units
 };
 struct HudTexts {
-  std::string offline;  // holds <REWARD>
-  std::string offlineTitle, offlineClose, bossBlock, stageBar, panelTitle, optionsTitle, quality, haptics, sound, close,
-      open, options, reload, turnPhone, bossDefeated, universe;
+  std::string offline;  // holds <REWARD>: the amount, shown large
+  std::string offlineMessage, offlineTitle, offlineClose, bossBlock, stageBar, panelTitle, optionsTitle, quality, haptics,
+      sound, close, open, options, reload, turnPhone, bossDefeated, universe;
 };
 struct HudData {
   Palette palette;

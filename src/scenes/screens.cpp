@@ -173,12 +173,21 @@ OfflineRewardScreen* BuildOfflineScreen(Ui& ui, const HudTexts& texts) {
   offCanvas->SetEnabled(false);
   auto* offline = off->AddComponent<OfflineRewardScreen>();
   offline->canvas = offCanvas;
-  Object* offPanel = Modal(ui, off, "offline", Vec2(900.f, 700.f), texts.offlineTitle);
-  Object* offText = ui.Centered(&offPanel->transform(), "offline.text", Vec2(0.f, 40.f), Vec2(800.f, 300.f));
+  Object* offPanel = Modal(ui, off, "offline", Vec2(900.f, 760.f), texts.offlineTitle);
+  Object* message = ui.Centered(&offPanel->transform(), "offline.message", Vec2(0.f, 185.f), Vec2(820.f, 110.f));
+  auto* mt = message->AddComponent<Text>();
+  mt->text = texts.offlineMessage;
+  mt->fontSize = ui.normal;
+  mt->color = pal.textDim;
+  // The amount stands large under a big coin.
+  ui.Img(ui.Centered(&offPanel->transform(), "offline.coin", Vec2(0.f, 40.f), Vec2(150.f, 150.f)), "coin", pal.gold,
+         false);
+  Object* offText = ui.Centered(&offPanel->transform(), "offline.text", Vec2(0.f, -110.f), Vec2(820.f, 130.f));
   auto* ot = offText->AddComponent<Text>();
   ot->text = texts.offline;
-  ot->fontSize = ui.large;
-  ot->color = pal.text;
+  ot->fontSize = ui.title * 1.6f;
+  ot->bold = true;
+  ot->color = pal.gold;
   offline->text = ot;
   Object* offClose = ui.Rect(&offPanel->transform(), "offline.close", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
                              Vec2(0.5f, 0.f), Vec2(0.f, 40.f), Vec2(460.f, 130.f));
