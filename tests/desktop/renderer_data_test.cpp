@@ -7,6 +7,7 @@
 
 #include "backends/gl/atlas.h"
 #include "backends/gl/meshes.h"
+#include "backends/gl/renderer.h"
 #include "backends/gl/text_layout.h"
 
 namespace eh::gl {
@@ -23,6 +24,22 @@ void ExpectWellFormed(const MeshData& m, const std::string& what) {
   float far = 0.f;
   for (const Vec3& p : m.positions) far = std::max(far, glm::length(p));
   EXPECT_NEAR(m.radius, far, 1e-4f) << what;
+}
+
+TEST(GameViewport, PortraitScreensAreWholeAndWideOnesKeepACentredColumn) {
+  struct Case {
+    int w, h;
+    Viewport want;
+  };
+  const Case cases[] = {
+      {390, 844, {0, 0, 390, 844}},      {1080, 1920, {0, 0, 1080, 1920}}, {768, 1024, {0, 0, 768, 1024}},
+      {1920, 1080, {555, 0, 810, 1080}}, {1000, 1000, {125, 0, 750, 1000}}, {769, 1024, {0, 0, 768, 1024}},
+      {3000, 100, {1462, 0, 75, 100}},   {0, 0, {0, 0, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    const Viewport v = GameViewport(c.w, c.h);
+    EXPECT_EQ(v, c.want) << c.w << "x" << c.h << " gives " << v.x << "," << v.y << " " << v.width << "x" << v.height;
+  }
 }
 
 TEST(RendererMeshes, EveryShapeHasItsSizeAndSoundTriangles) {

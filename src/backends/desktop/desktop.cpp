@@ -86,8 +86,8 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
     manualClock_.AdvanceSeconds(seconds);
     if (config_.hooks.clockShifted) config_.hooks.clockShifted(*this, seconds);
   }
-  int screenWidth() const override { return window_.drawableWidth(); }
-  int screenHeight() const override { return window_.drawableHeight(); }
+  int screenWidth() const override { return window_.gameView().width; }
+  int screenHeight() const override { return window_.gameView().height; }
   double frameDelta() const override { return kScriptedDelta; }
   // A script's clipboard is its own (in memory), the player's is the system's.
   AppBridge* appBridge() override { return scripted_ ? &scriptBridge_ : static_cast<AppBridge*>(&systemBridge_); }
@@ -190,7 +190,7 @@ void DesktopApp::StartRun() {
   const uint64_t seed = config_.flags.hasSeed
                             ? config_.flags.seed
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
-  engine_ = services_->MakeEngine(seed, window_.drawableWidth(), window_.drawableHeight());
+  engine_ = services_->MakeEngine(seed, screenWidth(), screenHeight());
 }
 
 void DesktopApp::EndRun() {
@@ -205,7 +205,7 @@ void DesktopApp::RevertStore() {
 }
 
 void DesktopApp::OnWindowChanged() {
-  if (engine_) engine_->input().SetScreenSize(window_.drawableWidth(), window_.drawableHeight());
+  if (engine_) engine_->input().SetScreenSize(screenWidth(), screenHeight());
   const bool wantPause = window_.wantsPause();
   if (wantPause == pausedByWindow_ || scripted_) return;
   pausedByWindow_ = wantPause;
@@ -225,7 +225,7 @@ void DesktopApp::OnWindowChanged() {
 
 void DesktopApp::RunFrame(double delta) {
   const auto t0 = std::chrono::steady_clock::now();
-  engine_->input().SetScreenSize(window_.drawableWidth(), window_.drawableHeight());
+  engine_->input().SetScreenSize(screenWidth(), screenHeight());
   touches_.Publish(engine_->input());
   if (config_.hooks.frameInput) config_.hooks.frameInput(*this, engine_->input());
   engine_->Frame(delta);
@@ -243,7 +243,7 @@ void DesktopApp::Draw() {
   const auto t0 = std::chrono::steady_clock::now();
   const bool low = config_.hooks.lowQuality && config_.hooks.lowQuality();
   gl::Renderer& renderer = window_.renderer();
-  renderer.Render(*engine_, window_.drawableWidth(), window_.drawableHeight(), low);
+  renderer.Render(*engine_, window_.drawableWidth(), window_.drawableHeight(), window_.gameView(), low);
   const auto t1 = std::chrono::steady_clock::now();
   const gl::RenderStats& rs = renderer.stats();
   stats_.Add({lastGameMs_, std::chrono::duration<double, std::milli>(t1 - t0).count(), rs.buildMs, rs.drawCalls,

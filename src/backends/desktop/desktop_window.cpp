@@ -109,12 +109,15 @@ Vec2 DesktopWindow::ToPixels(float x, float y) const {
   SDL_GetWindowSize(window_, &ww, &wh);
   const float sx = static_cast<float>(drawableW_) / static_cast<float>(std::max(ww, 1));
   const float sy = static_cast<float>(drawableH_) / static_cast<float>(std::max(wh, 1));
-  // Touches count from the bottom-left corner, in drawable pixels.
-  return {x * sx, static_cast<float>(drawableH_) - y * sy};
+  // Touches count from the game's bottom-left corner, in drawable pixels.
+  const gl::Viewport game = gameView();
+  return {x * sx - static_cast<float>(game.x), static_cast<float>(drawableH_) - y * sy - static_cast<float>(game.y)};
 }
 
 Vec2 DesktopWindow::FingerPixels(const SDL_TouchFingerEvent& f) const {
-  return Vec2(f.x * static_cast<float>(drawableW_), (1.f - f.y) * static_cast<float>(drawableH_));
+  const gl::Viewport game = gameView();
+  return Vec2(f.x * static_cast<float>(drawableW_) - static_cast<float>(game.x),
+              (1.f - f.y) * static_cast<float>(drawableH_) - static_cast<float>(game.y));
 }
 
 int DesktopWindow::FingerId(SDL_FingerID id, bool allocate) {

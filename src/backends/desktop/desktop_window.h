@@ -3,7 +3,8 @@
 // become touches (the mouse as finger 0, real touches with the lowest free
 // ids, in drawable pixels from the bottom-left corner), key presses by name,
 // a pause wish (focus lost or minimised) and a quit request. The drawable
-// size follows resizes and fullscreen switches.
+// size follows resizes and fullscreen switches; a landscape window shows the
+// game in a portrait column between dark bands.
 #pragma once
 
 #include <SDL.h>
@@ -60,6 +61,10 @@ class DesktopWindow {
   [[nodiscard]] bool wantsPause() const { return focusLost_ || minimized_; }
   [[nodiscard]] int drawableWidth() const { return drawableW_; }
   [[nodiscard]] int drawableHeight() const { return drawableH_; }
+  // The game's part of the drawable: all of it, or a centred column when the
+  // window is wider than the game is laid out. The game's screen is this part;
+  // touches count from its bottom-left corner.
+  [[nodiscard]] gl::Viewport gameView() const { return gl::GameViewport(drawableW_, drawableH_); }
   gl::Renderer& renderer() { return *renderer_; }
 
  private:

@@ -2,6 +2,7 @@
 // frame: batches filled from the scene, then drawn in a fixed order.
 #include "backends/gl/renderer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -212,8 +213,9 @@ void Renderer::Impl::SetView(Camera* cam, int width, int height, Color* clear) {
   halfW = halfH * (static_cast<float>(width) / static_cast<float>(std::max(height, 1)));
 }
 
-void Renderer::Impl::Submit(int width, int height, const Color& clear) {
-  glViewport(0, 0, width, height);
+void Renderer::Impl::Submit(const Viewport& game, const Color& clear) {
+  const int width = game.width, height = game.height;
+  glViewport(game.x, game.y, width, height);
   glClearColor(clear.r, clear.g, clear.b, 1.f);
   glClearDepthf(1.f);
   glDepthMask(GL_TRUE);
@@ -253,7 +255,36 @@ void Renderer::Impl::Submit(int width, int height, const Color& clear) {
   glDepthMask(GL_TRUE);
 }
 
+Viewport GameViewport(int framebufferWidth, int framebufferHeight) {
+  const int w = std::max(framebufferWidth, 1), h = std::max(framebufferHeight, 1);
+  const int widest = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * kWidestGameAspect)));
+  if (w <= widest) return Viewport{0, 0, w, h};
+  return Viewport{(w - widest) / 2, 0, widest, h};
+}
+
+void Renderer::Impl::PaintBands(int fbWidth, int fbHeight, const Viewport& game) {
+  // Clears only, through the scissor: the bands cost no draw call.
+  glViewport(0, 0, fbWidth, fbHeight);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0.012f, 0.012f, 0.03f, 1.f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  // A thin frame line on each side of the game, in the panels' colour.
+  const int line = std::max(1, fbHeight / 540);
+  glEnable(GL_SCISSOR_TEST);
+  glClearColor(0.12f, 0.13f, 0.26f, 1.f);
+  for (const int x : {game.x - line, game.x + game.width}) {
+    glScissor(x, game.y, line, game.height);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  glScissor(game.x, game.y, game.width, game.height);
+}
+
 void Renderer::Render(Engine& engine, int width, int height, bool lowQuality) {
+  Render(engine, width, height, Viewport{0, 0, width, height}, lowQuality);
+}
+
+void Renderer::Render(Engine& engine, int fbWidth, int fbHeight, const Viewport& game, bool lowQuality) {
+  const int width = std::max(game.width, 1), height = std::max(game.height, 1);
   Impl& m = *impl_;
   stats_ = RenderStats{};
   m.stats = &stats_;
@@ -274,7 +305,10 @@ void Renderer::Render(Engine& engine, int width, int height, bool lowQuality) {
   if (cam) m.AddWorldEffects(engine.effects());
   m.CollectHud(engine, width, height);
   const auto t1 = std::chrono::steady_clock::now();
-  m.Submit(width, height, clear);
+  const bool bands = !(game == Viewport{0, 0, fbWidth, fbHeight});
+  if (bands) m.PaintBands(fbWidth, fbHeight, game);
+  m.Submit(game, clear);
+  if (bands) glDisable(GL_SCISSOR_TEST);
   const auto t2 = std::chrono::steady_clock::now();
   stats_.buildMs = std::chrono::duration<double, std::milli>(t1 - t0).count();
   stats_.submitMs = std::chrono::duration<double, std::milli>(t2 - t1).count();

@@ -27,6 +27,19 @@ struct RenderStats {
   double submitMs = 0; // CPU time in GL calls (uploads, draws; a software GL rasterises here)
 };
 
+// Where the game is drawn inside the framebuffer, in pixels from the bottom-left corner.
+struct Viewport {
+  int x = 0, y = 0, width = 1, height = 1;
+  bool operator==(const Viewport&) const = default;
+};
+
+// The widest the game is laid out (width / height): a framebuffer wider than
+// this (a landscape desktop window) keeps the game in a centred column of this
+// shape, full height, between dark side bands.
+inline constexpr float kWidestGameAspect = 3.f / 4.f;
+// The game's part of a framebuffer of that size.
+[[nodiscard]] Viewport GameViewport(int framebufferWidth, int framebufferHeight);
+
 class Renderer {
  public:
   Renderer();
@@ -42,6 +55,9 @@ class Renderer {
   // Draws the engine's scene into the current framebuffer of `width` x `height`
   // pixels. `lowQuality` skips the glow and halves the particles.
   void Render(Engine& engine, int width, int height, bool lowQuality);
+  // The same into `game`, a part of the framebuffer of `width` x `height`
+  // pixels; the rest is painted as the dark bands beside the game.
+  void Render(Engine& engine, int width, int height, const Viewport& game, bool lowQuality);
 
   const RenderStats& stats() const { return stats_; }
 

@@ -128,7 +128,10 @@ struct Renderer::Impl {
 
   bool BuildPrograms(std::string* error);
   void SetView(Camera* cam, int width, int height, Color* clear);
-  void Submit(int width, int height, const Color& clear);
+  // Draws the batches into the game's part of the framebuffer (cleared first).
+  void Submit(const Viewport& game, const Color& clear);
+  // The side bands of a framebuffer wider than the game (the game's part untouched).
+  void PaintBands(int framebufferWidth, int framebufferHeight, const Viewport& game);
   const MeshData& MeshFor(const MeshRenderer& mr) const;
   void CollectWorld(Scene& scene, Camera* cam);
   void AddMesh(const MeshRenderer& mr, const Object& obj);
