@@ -1,6 +1,7 @@
 #include "backends/gl/meshes.h"
 
 #include "backends/gl/art_meshes.h"
+#include "backends/gl/pop_meshes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,13 +215,14 @@ const std::vector<std::string>& CustomMeshNames() {
     std::vector<std::string> all = {"rocket", "donut",  "ufo",   "satellite", "saturn",
                                     "star",   "burger", "heart", "duck",      "asteroid"};
     for (const std::string& n : ArtMeshNames()) all.push_back(n);
+    for (const std::string& n : PopMeshNames()) all.push_back(n);
     return all;
   }();
   return names;
 }
 
 bool BuildCustomMesh(std::string_view name, MeshData* out) {
-  if (BuildArtMesh(name, out)) return true;
+  if (BuildArtMesh(name, out) || BuildPopMesh(name, out)) return true;
   MeshData m;
   const Quat none(1.f, 0.f, 0.f, 0.f);
   if (name == "rocket") {
