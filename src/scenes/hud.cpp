@@ -59,14 +59,14 @@ Text* BuildUniverseBadge(Ui& ui, Transform* top, const std::string& label) {
   Object* badge = ui.Rect(top, "universe", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(600.f, -20.f),
                           Vec2(190.f, 110.f));
   Object* word = ui.Rect(&badge->transform(), "universe.label", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f),
-                         Vec2(0.f, -6.f), Vec2(-12.f, 38.f));
+                         Vec2(0.f, -6.f), Vec2(-12.f, 34.f));
   auto* wt = word->AddComponent<Text>();
   wt->text = label;
   wt->fontSize = ui.small * 0.7f;
   wt->bold = true;
   wt->color = pal.textDim;
   Object* number = ui.Rect(&badge->transform(), "universe.number", Vec2(0.f, 0.f), Vec2(1.f, 0.f), Vec2(0.5f, 0.f),
-                           Vec2(0.f, 6.f), Vec2(-12.f, 62.f));
+                           Vec2(0.f, 6.f), Vec2(-12.f, 60.f));
   auto* nt = number->AddComponent<Text>();
   nt->text = std::string("1");
   nt->fontSize = ui.large;
