@@ -45,8 +45,10 @@ BossHealthBar* BuildBossBar(Ui& ui, Transform* hudRoot, const HudData& hud) {
   BuildHealthBar(ui, &holder->transform(), view);
 
   Object* victory = ui.Rect(hudRoot, "boss.victory.group", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
-                            Vec2(0.f, -(hud.topBarHeight + kBarGap + kBarHeight + 60.f)), Vec2(1000.f, 150.f));
+                            Vec2(0.f, -(hud.topBarHeight + kBarGap + kBarHeight + 60.f)), Vec2(920.f, 150.f));
   victory->GetComponent<UIRect>()->inSafeArea = true;
+  // A dark band keeps the gold readable over the boss's pieces.
+  ui.Img(victory, "rounded", Color(0.04f, 0.02f, 0.1f, 0.6f), false);
   auto* group = victory->AddComponent<CanvasGroup>();
   group->alpha = 0.f;
   group->blocksRaycasts = false;

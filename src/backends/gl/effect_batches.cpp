@@ -2,6 +2,7 @@
 // interface quads under every graphic, pops as glows and sparks in the world's
 // additive batch. They ride on batches that are drawn anyway, so they cost no
 // draw call of their own once the field has any light on it.
+#include <algorithm>
 #include <cmath>
 
 #include "backends/gl/renderer_impl.h"
@@ -66,7 +67,8 @@ void Renderer::Impl::AddWorldEffects(const Effects& fx) {
 
 void Renderer::Impl::AddPop(const Effects::Effect& e, const AtlasRegion& glow, const AtlasRegion& dot) {
   const float t = e.Progress();
-  const float r = e.size;
+  // Never smaller than reads on a phone, however small what died.
+  const float r = std::max(e.size, halfH * 0.035f);
   const float fade = (1.f - t) * (1.f - t);
   // A white-hot core that shrinks fast, inside a coloured burst that spreads.
   Color burst = e.color;
@@ -76,17 +78,20 @@ void Renderer::Impl::AddPop(const Effects::Effect& e, const AtlasRegion& glow, c
     const float k = 1.f - t / 0.35f;
     AddBillboard(batches[kAdditive], e.position, r * (0.8f + 0.8f * k), glow, Color(1.f, 1.f, 1.f, k));
   }
-  // Sparks fly out across the view's plane.
+  // Sparks fly out across the view's plane, as small points whatever the size
+  // of what died (a boss's would otherwise be blots across the field).
   const int sparks = lowQuality ? 5 : 10;
+  const float sparkSize = Clamp(r * 0.3f, halfH * 0.006f, halfH * 0.014f);
+  const float maxReach = r + halfH * 0.2f;
   for (int i = 0; i < sparks; ++i) {
     const uint32_t n = static_cast<uint32_t>(i);
     const float angle = kTwoPi * (static_cast<float>(i) + 0.7f * Hash01(e.seed, n)) / static_cast<float>(sparks);
-    const float reach = r * (2.f + 2.2f * Hash01(e.seed, n + 97u));
+    const float reach = std::min(r * (2.f + 2.2f * Hash01(e.seed, n + 97u)), maxReach);
     const Vec3 dir = camRight * std::cos(angle) + camUp * std::sin(angle);
     const Vec3 p = e.position + dir * (reach * EaseOut(t));
     Color c = glm::mix(e.color, Color(1.f), 0.5f);
     c.a = fade;
-    AddBillboard(batches[kAdditive], p, r * 0.3f * (1.f - 0.6f * t), dot, c);
+    AddBillboard(batches[kAdditive], p, sparkSize * (1.f - 0.6f * t), dot, c);
   }
 }
 
