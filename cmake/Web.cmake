@@ -20,11 +20,8 @@ set(CMAKE_CXX_LINKER_LAUNCHER ${EH_EMCC_ENV})
 # libc++ 13 only has <experimental/coroutine> (see src/platform/coro.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 
-# Exceptions stay off (smaller, faster wasm), except where the game catches
-# one: the data reader re-parses a broken file with exceptions to name the
-# place of the fault. Catching needs the flag on that file and at link time.
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/scenes/data_files.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
-add_link_options(-fexceptions)
+# Exceptions stay off (smaller, faster wasm): nothing catches one (the data
+# reader takes the JSON parser's message through its event interface).
 
 # Test files that do not run on wasm under Node.js: the crash test forks and
 # kills child processes, the fault tests preload a shared library into a

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Serves the built web page. Files are sent gzip-compressed (from a FILE.gz
 written beside them, made here when missing or older than the file) to browsers
-that accept it, with the right Content-Type and Content-Encoding.
+that accept it, with the right Content-Type and Content-Encoding. Every answer
+carries an ETag, so a request for a file the browser holds already (the
+service worker caching the page it just loaded) costs a "304 Not Modified".
   serve_web.py DIR [--bind ADDRESS] [--port N] [--precompress-only]"""
 import argparse, gzip, http.server, os, shutil, sys
 
@@ -27,6 +29,9 @@ def precompress(root):
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    # HTTP/1.1: browsers revalidate with the ETag (they ignore it on 1.0 answers).
+    protocol_version = "HTTP/1.1"
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
@@ -38,13 +43,21 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             return super().send_head()
         use_gz = accepts and os.path.isfile(gz)
         f = open(gz if use_gz else path, "rb")
-        self.send_response(200)
+        st = os.fstat(f.fileno())
+        tag = f'"{st.st_mtime_ns:x}-{st.st_size:x}{"-gz" if use_gz else ""}"'
+        fresh = tag in [t.strip() for t in self.headers.get("If-None-Match", "").split(",")]
+        self.send_response(304 if fresh else 200)
         self.send_header("Content-Type", TYPES[ext])
         if use_gz:
             self.send_header("Content-Encoding", "gzip")
         self.send_header("Vary", "Accept-Encoding")
-        self.send_header("Content-Length", str(os.fstat(f.fileno()).st_size))
+        self.send_header("ETag", tag)
         self.send_header("Cache-Control", "no-cache")
+        if fresh:
+            self.end_headers()
+            f.close()
+            return None
+        self.send_header("Content-Length", str(st.st_size))
         self.end_headers()
         return f
 

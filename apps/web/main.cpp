@@ -1,5 +1,7 @@
-// The web page's program: the game's scenes on the web back end. The data
-// files and the font are embedded in the build under /assets.
+// The web page's program: the game's scenes on the web back end. The scene
+// data (checked and packed at build time) and the font are built into the
+// program as bytes: the page has no file system.
+#include <cstddef>
 #include <string>
 
 #include "backends/web/web_platform.h"
@@ -7,16 +9,23 @@
 #include "host/game_start.h"
 #include "platform/engine.h"
 #include "recording.h"
+#include "scenes/data_reader.h"
+
+namespace eh::web {
+extern const unsigned char kPackedSceneData[];
+extern const std::size_t kPackedSceneData_size;
+extern const unsigned char kGameFont[];
+extern const std::size_t kGameFont_size;
+}  // namespace eh::web
 
 namespace {
-
-constexpr const char* kAssetsDir = "/assets";
-constexpr const char* kFontPath = "/assets/fonts/game.ttf";
 
 eh::GameData gData;  // the scenes read it for as long as the page runs
 
 bool StartGame(eh::Engine& engine, std::string* error) {
-  if (!eh::StartGameData(kAssetsDir, {}, &gData, error)) return false;
+  if (!eh::CheckPackedGameData(eh::web::kPackedSceneData, eh::web::kPackedSceneData_size, &gData, error)) {
+    return false;
+  }
   eh::GameStart(gData)(engine);
   return true;
 }
@@ -37,7 +46,8 @@ std::string State(eh::Engine& engine) {
 
 int main() {
   eh::web::WebOptions options;
-  options.fontPath = kFontPath;
+  options.fontData = eh::web::kGameFont;
+  options.fontSize = eh::web::kGameFont_size;
   eh::web::WebHooks hooks;
   hooks.start = StartGame;
   hooks.qualityLevel = [](eh::Engine&) { return eh::GameQualityLevel(); };

@@ -19,7 +19,7 @@
 
 namespace eh {
 
-using nlohmann::json;
+using json = DataValue;
 
 namespace {
 

@@ -5,13 +5,17 @@
 // checks every value while it converts and stops at the first fault with a
 // message naming the file and the field, e.g.
 // "assets/economy.json: upgrades[1].basePrice: expected an integer".
-// This is the only game header that speaks JSON; the builders take GameData.
+// The checker reads DataValue (the web page's data arrive packed, with no JSON
+// library); a JSON document is converted first. This is the only game header
+// that speaks JSON; the builders take GameData.
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "scenes/data_value.h"
 #include "scenes/game_data.h"
 
 namespace eh {
@@ -49,6 +53,17 @@ bool JsonDeeperThan(const Json& v, int limit) {
 // Converts the document into GameData, checking everything on the way (types,
 // names, ranges, table lengths, prices); false with a message naming the file
 // and the field. `out` is complete only when this returns true.
+bool CheckGameData(const DataValue& doc, GameData* out, std::string* error);
 bool CheckGameData(const nlohmann::json& doc, GameData* out, std::string* error);
+
+// The document as the checker reads it. Values nested deeper than
+// kMaxConvertedDepth (far below anything a data file's fields reach) keep
+// their kind but not their contents.
+inline constexpr int kMaxConvertedDepth = 100;
+DataValue ToDataValue(const nlohmann::json& doc);
+
+// Unpacks a document packed with PackDataValue and checks it as CheckGameData
+// does; false with "packed scene data: ..." or the checker's message.
+bool CheckPackedGameData(const uint8_t* bytes, size_t size, GameData* out, std::string* error);
 
 }  // namespace eh

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "scenes/data_reader.h"
 #include "scenes/scenes.h"
@@ -129,6 +130,16 @@ TEST(GameData, BrokenDocumentsNameFileAndField) {
        "assets/bosses.json: bosses[0].brokenPieces[0].mesh: missing field"},
       {"missing file", [](json& d) { d.erase("hud"); }, "assets/hud.json: missing file"},
       {"stray file", [](json& d) { d["notes"] = json::object(); }, "assets/notes.json: unknown data file"},
+      {"value quoted as written", [](json& d) { d["obstacles"]["obstacles"][0]["size"] = -1e-7; },
+       "assets/obstacles.json: obstacles[0].size: must be greater than 0 (found -1e-07)"},
+      {"integer past 32 bits", [](json& d) { d["spacemap"]["pools"][0]["size"] = 5000000000u; },
+       "assets/spacemap.json: pools[0].size: expected a 32-bit integer (found 5000000000)"},
+      {"deeply nested list for a number", [](json& d) {
+         json deep = json::array();
+         for (int i = 0; i < 5000; ++i) deep = json::array({std::move(deep)});
+         d["economy"]["priceIncreaseFactor"] = std::move(deep);
+       },
+       "assets/economy.json: priceIncreaseFactor: expected a number"},
   };
   for (const Broken& c : cases) {
     json doc = Assets();
@@ -198,6 +209,91 @@ TEST(GameData, ReadNamesTheFileThatIsNotJson) {
   EXPECT_EQ(error.rfind("assets/stages.json: not valid JSON", 0), 0u) << error;
   EXPECT_FALSE(ReadGameData((dir / "missing").string(), &doc, &error));
   fs::remove_all(dir);
+}
+
+TEST(GameData, ReadQuotesTheParsersMessage) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "eh_scenes_parse_messages";
+  struct Case {
+    const char* text;
+    const char* message;  // empty: the file reads
+  };
+  const Case cases[] = {
+      {"{\"stages\": [1, 2,",
+       "assets/stages.json: not valid JSON ([json.exception.parse_error.101] parse error at line 1, column 18: "
+       "syntax error while parsing value - unexpected end of input; expected '[', '{', or a literal)"},
+      {"{\"a\": 1} x",
+       "assets/stages.json: not valid JSON ([json.exception.parse_error.101] parse error at line 1, column 10: "
+       "syntax error while parsing value - invalid literal; last read: '1} x'; expected end of input)"},
+      {"// note\n{\"a\": /* x */ 1,\n \"b\": [1 2]}",
+       "assets/stages.json: not valid JSON ([json.exception.parse_error.101] parse error at line 3, column 10: "
+       "syntax error while parsing array - unexpected number literal; expected ']')"},
+      {"// note\n{\"a\": /* x */ [1, 2]}", ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "stages.json") << c.text;
+    json doc;
+    std::string error;
+    EXPECT_EQ(ReadGameData(dir.string(), &doc, &error), *c.message == 0) << c.text;
+    EXPECT_EQ(error, c.message);
+    if (*c.message == 0) EXPECT_EQ(doc["stages"]["a"], json({1, 2}));
+  }
+  fs::remove_all(dir);
+}
+
+// The web page's data travel packed: the same document, the same verdict.
+TEST(GameData, PackedDocumentChecksAsTheJsonOne) {
+  const json doc = Assets();
+  const DataValue value = ToDataValue(doc);
+  const std::vector<uint8_t> packed = PackDataValue(value);
+  DataValue back;
+  std::string error;
+  ASSERT_TRUE(UnpackDataValue(packed.data(), packed.size(), &back, &error)) << error;
+  EXPECT_TRUE(back == value);
+  GameData fromJson, fromPacked;
+  ASSERT_TRUE(CheckGameData(doc, &fromJson, &error)) << error;
+  ASSERT_TRUE(CheckPackedGameData(packed.data(), packed.size(), &fromPacked, &error)) << error;
+  EXPECT_EQ(fromPacked.economy.upgrades[2].maxLevel, fromJson.economy.upgrades[2].maxLevel);
+  EXPECT_EQ(fromPacked.hud.palette.dim, fromJson.hud.palette.dim);
+  EXPECT_EQ(fromPacked.obstacles.obstacles.back().parts.size(), fromJson.obstacles.obstacles.back().parts.size());
+
+  json broken = doc;
+  broken["alien"]["speed"] = 1;
+  const std::vector<uint8_t> brokenPacked = PackDataValue(ToDataValue(broken));
+  EXPECT_FALSE(CheckPackedGameData(brokenPacked.data(), brokenPacked.size(), nullptr, &error));
+  EXPECT_EQ(error, "assets/alien.json: speed: unknown field");
+}
+
+TEST(GameData, DamagedPackedDataIsRefused) {
+  DataValue small = DataValue::Object();
+  small.Set("b", DataValue::Array({DataValue::Bool(true), DataValue(), DataValue::Int(-300), DataValue::Uint(1u << 20),
+                                   DataValue::Float(0.25), DataValue::String("text")}));
+  small.Set("a", DataValue::Object());
+  const std::vector<uint8_t> packed = PackDataValue(small);
+  DataValue out;
+  std::string error;
+  ASSERT_TRUE(UnpackDataValue(packed.data(), packed.size(), &out, &error)) << error;
+  EXPECT_TRUE(out == small);
+  EXPECT_EQ(out.begin().key(), "a");
+  EXPECT_EQ(out["b"][2].get<int64_t>(), -300);
+  for (size_t n = 0; n < packed.size(); ++n) {
+    EXPECT_FALSE(UnpackDataValue(packed.data(), n, &out, &error)) << n;
+    EXPECT_TRUE(error.rfind("cut off at byte ", 0) == 0 || error.rfind("a count past the end at byte ", 0) == 0)
+        << n << ": " << error;
+  }
+  std::vector<uint8_t> longer = packed;
+  longer.push_back(0);
+  EXPECT_FALSE(UnpackDataValue(longer.data(), longer.size(), &out, &error));
+  EXPECT_EQ(error, "bytes left over at byte " + std::to_string(packed.size()));
+  const uint8_t badTag[] = {99};
+  EXPECT_FALSE(UnpackDataValue(badTag, 1, &out, &error));
+  EXPECT_EQ(error, "unknown tag 99 at byte 0");
+  const uint8_t hugeList[] = {6, 0xff, 0xff, 0xff, 0xff, 0x0f};
+  EXPECT_FALSE(UnpackDataValue(hugeList, sizeof hugeList, &out, &error));
+  EXPECT_EQ(error, "a count past the end at byte 6");
+  EXPECT_TRUE(out == small);  // untouched by the refusals
 }
 
 }  // namespace

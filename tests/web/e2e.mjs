@@ -19,7 +19,7 @@ import {gzipSync} from "node:zlib";
 const SKIP = 77;
 const CHROMIUM = process.env.EH_CHROMIUM || "/usr/bin/chromium";
 const FIRST_FRAME_BOUND_MS = 10000;  // generous: shared CI machines; the measured time is printed
-const BUDGET_BYTES = 750000;         // the whole first load (every file of the page), gzip-compressed
+const BUDGET_BYTES = 300000;         // the whole first load (every file of the page), gzip-compressed
 
 const webDir = process.argv[2];
 const shotAt = process.argv.indexOf("--screenshot");
@@ -153,11 +153,37 @@ try {
     await page.waitForFunction((s) => window.ehFrames >= s, start + n, {timeout: 20000});
   };
 
-  // First frame.
+  // First frame, and what the first visit downloads: the page's requests and
+  // the service worker's caching of the build (answered "304" for what the
+  // page fetched already).
+  const firstVisit = [];
+  const onFinished = (req) => firstVisit.push(req);
+  context.on("requestfinished", onFinished);
   await page.goto(url);
   await ready();
   const firstFrameMs = await page.evaluate(() => window.ehFirstFrameMs);
   console.log(`time to first frame: ${firstFrameMs.toFixed(0)} ms after navigation`);
+  await page.evaluate(() => Promise.race([
+    new Promise((done) => setTimeout(done, 20000)),
+    navigator.serviceWorker.ready.then((r) => new Promise((done) => {
+      const w = r.active;
+      if (w.state === "activated") return done();
+      w.addEventListener("statechange", () => w.state === "activated" && done());
+    }))]));
+  context.off("requestfinished", onFinished);
+  {
+    let total = 0;
+    const rows = [];
+    for (const req of firstVisit) {
+      const sizes = await req.sizes();
+      const body = Math.max(0, sizes.responseBodySize);
+      total += body + sizes.responseHeadersSize;
+      rows.push(`  ${(req.serviceWorker() ? "worker " : "page   ") + new URL(req.url()).pathname.padEnd(22)}` +
+                ` ${String(body).padStart(8)} B + ${sizes.responseHeadersSize} B headers`);
+    }
+    console.log("first visit's downloads:\n" + rows.join("\n") + `\n  total: ${total} B`);
+    check(total <= BUDGET_BYTES, `the first visit downloads at most ${BUDGET_BYTES} B`, `${total} B`);
+  }
   check(firstFrameMs < FIRST_FRAME_BOUND_MS, `first frame within ${FIRST_FRAME_BOUND_MS} ms`,
         `${firstFrameMs} ms`);
   await frames(5);

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include <stb/stb_truetype.h>
 
@@ -98,9 +96,12 @@ void Atlas::AddSprite(const std::string& name, int size, int kind) {
   sprites_.emplace_back(name, r);
 }
 
-void Atlas::BakeFont(const std::vector<uint8_t>& ttf) {
+void Atlas::BakeFont(const uint8_t* ttf, size_t size) {
   stbtt_fontinfo font;
-  if (!stbtt_InitFont(&font, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) return;
+  // stb_truetype trusts the tables it reads: a file too short for a header is no font.
+  if (size < 12) return;
+  const int offset = stbtt_GetFontOffsetForIndex(ttf, 0);
+  if (offset < 0 || !stbtt_InitFont(&font, ttf, offset)) return;
   const float scale = stbtt_ScaleForPixelHeight(&font, kBakePixels);
   int asc, desc, gap;
   stbtt_GetFontVMetrics(&font, &asc, &desc, &gap);
@@ -152,10 +153,30 @@ void Atlas::BakeFont(const std::vector<uint8_t>& ttf) {
 }
 
 bool Atlas::Build(const std::string& fontPath, std::string* error) {
+  std::vector<uint8_t> ttf;
+  bool read = false;
+  if (std::FILE* f = std::fopen(fontPath.c_str(), "rb")) {
+    uint8_t buffer[16384];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) ttf.insert(ttf.end(), buffer, buffer + n);
+    read = !std::ferror(f);
+    std::fclose(f);
+  }
+  if (!read || ttf.empty()) {
+    Build(nullptr, 0, fontPath, nullptr);
+    if (error) *error = "cannot read the font " + fontPath;
+    return false;
+  }
+  return Build(ttf.data(), ttf.size(), fontPath, error);
+}
+
+bool Atlas::Build(const uint8_t* ttf, size_t size, const std::string& fontName, std::string* error) {
   pixels_.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
   sprites_.clear();
   glyphs_.assign(256, Glyph{});
   extraGlyphs_.clear();
+  missing_ = Glyph{};
+  hasFont_ = false;
   shelfX_ = shelfY_ = shelfH_ = 0;
   for (const SpriteDef& s : SpriteDefs()) {
     // Aliases share the pixels of the first sprite of the same kind.
@@ -173,15 +194,9 @@ bool Atlas::Build(const std::string& fontPath, std::string* error) {
       AddSprite(s.name, s.size, s.kind);
     }
   }
-  std::ifstream in(fontPath, std::ios::binary);
-  std::vector<uint8_t> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (!in.good() && ttf.empty()) {
-    if (error) *error = "cannot read the font " + fontPath;
-    return false;
-  }
-  BakeFont(ttf);
+  if (ttf) BakeFont(ttf, size);
   if (!hasFont_) {
-    if (error) *error = "not a usable TrueType font: " + fontPath;
+    if (error) *error = "not a usable TrueType font: " + fontName;
     return false;
   }
   return true;

@@ -36,6 +36,8 @@ class Atlas {
   // Draws the sprites and bakes the font file at `fontPath` (a TrueType file).
   // False with a reason when the font can't be read; the sprites are there anyway.
   bool Build(const std::string& fontPath, std::string* error);
+  // The same from the font's bytes (`fontName` names it in the reason).
+  bool Build(const uint8_t* ttf, size_t size, const std::string& fontName, std::string* error);
 
   const std::vector<uint8_t>& pixels() const { return pixels_; }  // RGBA, row 0 at v = 0
   // A sprite by name; null when unknown.
@@ -54,7 +56,7 @@ class Atlas {
  private:
   bool Allocate(int w, int h, AtlasRegion* out, int* x, int* y);
   void AddSprite(const std::string& name, int size, int kind);
-  void BakeFont(const std::vector<uint8_t>& ttf);
+  void BakeFont(const uint8_t* ttf, size_t size);
 
   std::vector<uint8_t> pixels_;
   std::vector<std::pair<std::string, AtlasRegion>> sprites_;

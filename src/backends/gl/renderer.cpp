@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "backends/gl/renderer_impl.h"
 #include "backends/gl/shaders.h"
@@ -104,10 +105,16 @@ bool Renderer::Impl::BuildPrograms(std::string* error) {
 }
 
 bool Renderer::Init(const std::string& fontPath, std::string* error, std::string* warning) {
+  Atlas atlas;
+  std::string fontError;
+  if (!atlas.Build(fontPath, &fontError) && warning) *warning = fontError;
+  return Init(std::move(atlas), error);
+}
+
+bool Renderer::Init(Atlas atlas, std::string* error) {
   Impl& m = *impl_;
   if (!m.BuildPrograms(error)) return false;
-  std::string fontError;
-  if (!m.atlas.Build(fontPath, &fontError) && warning) *warning = fontError;
+  m.atlas = std::move(atlas);
   glGenTextures(1, &m.texture);
   glBindTexture(GL_TEXTURE_2D, m.texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

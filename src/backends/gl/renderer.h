@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/gl/atlas.h"
 #include "platform/engine.h"
 
 namespace eh::gl {
@@ -51,6 +52,8 @@ class Renderer {
   // `fontPath`) and uploads them. Needs a current context. False with a reason
   // when the GL side fails; a missing font only costs the text (logged by the caller).
   bool Init(const std::string& fontPath, std::string* error, std::string* warning);
+  // The same with an atlas built already (the font's bytes in memory, or one read from a cache).
+  bool Init(Atlas atlas, std::string* error);
 
   // Draws the engine's scene into the current framebuffer of `width` x `height`
   // pixels. `lowQuality` skips the glow and halves the particles.

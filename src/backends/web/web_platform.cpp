@@ -211,9 +211,12 @@ bool WebPlatform::CreateContext(std::string* error) {
 
 bool WebPlatform::CreateRenderer(std::string* error) {
   auto renderer = std::make_unique<gl::Renderer>();
+  gl::Atlas atlas;
   std::string warning;
-  if (!renderer->Init(options_.fontPath, error, &warning)) return false;
-  if (!warning.empty()) log_.Warning("web: " + warning);
+  if (!atlas.Build(options_.fontData, options_.fontSize, "the built-in font", &warning)) {
+    log_.Warning("web: " + warning);
+  }
+  if (!renderer->Init(std::move(atlas), error)) return false;
   renderer_ = std::move(renderer);
   return true;
 }

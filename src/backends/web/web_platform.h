@@ -25,6 +25,7 @@
 //   - The console gets warnings; information lines too with "?log" in the address.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -41,7 +42,10 @@ namespace eh::web {
 struct WebOptions {
   std::string canvasSelector = "#canvas";
   std::string storeKey = "eventhorizon.store";
-  std::string fontPath;  // TrueType font in the embedded file system; empty: no text
+  // The TrueType font (bytes built into the program, kept for as long as the page
+  // runs); null: no text.
+  const uint8_t* fontData = nullptr;
+  size_t fontSize = 0;
   // Frames of exactly 1/60 s of game time and a wall clock that starts at the
   // minute and moves with game time (and by the time the page spent hidden):
   // what a recorded session needs to replay the same. The seed is then `seed`.
