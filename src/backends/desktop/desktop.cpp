@@ -1,6 +1,7 @@
 #include "backends/desktop/desktop.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <cerrno>
 #include <chrono>
@@ -8,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "backends/common/file_store.h"
 #include "backends/common/system_clock.h"
+#include "backends/desktop/atlas_cache.h"
 #include "backends/desktop/desktop_bridge.h"
 #include "backends/desktop/desktop_window.h"
 #include "backends/desktop/frame_stats.h"
@@ -20,10 +23,21 @@
 #include "platform/device.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
+#include "platform/sound_bank.h"
 
 namespace eh::desktop {
 
 namespace {
+
+// The program's start, for the time to its first frame (--stats).
+const std::chrono::steady_clock::time_point kProgramStart = std::chrono::steady_clock::now();
+
+// CPU time of the whole process (every thread: a software GL rasterises on its own).
+double ProcessCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
 
 constexpr double kFrameCap = 1.0 / 60.0;  // seconds per frame at most 60 fps
 constexpr double kScriptedDelta = 1.0 / 60.0;
@@ -64,7 +78,10 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
       : GameHost(config.hooks.start),
         config_(config),
         scripted_(IsScripted(config)) {}
-  ~DesktopApp() override { Quit(); }
+  ~DesktopApp() override {
+    Quit();
+    if (soundMaker_.joinable()) soundMaker_.join();
+  }
 
   // 0 when the window is open; otherwise the exit status (message printed).
   int Open();
@@ -139,9 +156,15 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   std::vector<uint8_t> pixels_;
   FrameStats stats_;
   double lastGameMs_ = 0;
+  double lastProcessCpuMs_ = 0;
+  double firstFrameMs_ = -1;  // after the program's start
+  // Makes the game's sounds while the window and GL start (a scene's first
+  // sound would otherwise make its samples on the main thread before the first frame).
+  std::thread soundMaker_;
 };
 
 int DesktopApp::Open() {
+  soundMaker_ = std::thread([] { SoundBank::Game().PrepareAll(); });
   const Flags& f = config_.flags;
   WindowOptions w;
   w.width = f.windowWidth;
@@ -149,6 +172,7 @@ int DesktopApp::Open() {
   w.fullscreen = f.fullscreen;
   w.vsync = !scripted_;
   w.fontPath = config_.fontPath;
+  w.atlasCachePath = DefaultAtlasCachePath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   if (int status = window_.Open(w); status != 0) return status;
   log_.sink = [](const LogLine& line) {
     if (line.level == LogLevel::Warning) std::fprintf(stderr, "[warning] %s\n", line.text.c_str());
@@ -246,10 +270,18 @@ void DesktopApp::Draw() {
   renderer.Render(*engine_, window_.drawableWidth(), window_.drawableHeight(), window_.gameView(), low);
   const auto t1 = std::chrono::steady_clock::now();
   const gl::RenderStats& rs = renderer.stats();
-  stats_.Add({lastGameMs_, std::chrono::duration<double, std::milli>(t1 - t0).count(), rs.buildMs, rs.drawCalls,
-              rs.vertices, rs.meshes});
+  FrameStats::Sample sample{lastGameMs_, std::chrono::duration<double, std::milli>(t1 - t0).count(), rs.buildMs,
+                            rs.drawCalls, rs.vertices, rs.meshes, 0.0};
   TakeScreenshotIfDue();
   window_.Swap();
+  if (firstFrameMs_ < 0) {
+    firstFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
+  }
+  // Everything the process spent since the last frame was shown, on every thread.
+  const double cpu = ProcessCpuMs();
+  sample.processCpuMs = cpu - lastProcessCpuMs_;
+  lastProcessCpuMs_ = cpu;
+  stats_.Add(sample);
 }
 
 void DesktopApp::TakeScreenshotIfDue() {
@@ -361,17 +393,19 @@ void DesktopApp::PrintStats() const {
   const size_t n = stats_.count();
   const size_t from = n > 660 ? n - 600 : (n > 120 ? 60 : 0);
   using S = FrameStats::Sample;
+  std::printf("first frame shown %.0f ms after the start\n", firstFrameMs_);
   std::printf(
       "frames %zu: draw calls median %.0f (max %.0f), vertices median %.0f, meshes median %.0f, "
-      "CPU per frame median %.2f ms (game %.2f ms + renderer %.2f ms, of which %.2f ms building batches "
-      "and the rest in GL calls), renderer max %.2f ms\n",
+      "main thread per frame median %.2f ms (game %.2f ms + renderer %.2f ms, of which %.2f ms building batches "
+      "and the rest in GL calls), renderer max %.2f ms, process CPU per frame median %.2f ms (every thread)\n",
       stats_.count() - from, stats_.Median([](const S& s) { return s.drawCalls; }, from),
       stats_.Max([](const S& s) { return s.drawCalls; }, from), stats_.Median([](const S& s) { return s.vertices; }, from),
       stats_.Median([](const S& s) { return s.meshes; }, from),
       stats_.Median([](const S& s) { return s.gameMs + s.renderMs; }, from),
       stats_.Median([](const S& s) { return s.gameMs; }, from), stats_.Median([](const S& s) { return s.renderMs; }, from),
       stats_.Median([](const S& s) { return s.buildMs; }, from),
-      stats_.Max([](const S& s) { return s.renderMs; }, from));
+      stats_.Max([](const S& s) { return s.renderMs; }, from),
+      stats_.Median([](const S& s) { return s.processCpuMs; }, from));
 }
 
 }  // namespace

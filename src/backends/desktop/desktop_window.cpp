@@ -4,6 +4,9 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <utility>
+
+#include "backends/desktop/atlas_cache.h"
 
 namespace eh::desktop {
 
@@ -81,12 +84,14 @@ int DesktopWindow::Open(const WindowOptions& o) {
   SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
   SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
   renderer_ = std::make_unique<gl::Renderer>();
-  std::string error, warning;
-  if (!renderer_->Init(o.fontPath, &error, &warning)) {
+  gl::Atlas atlas;
+  const AtlasLoad load = LoadOrBuildAtlas(o.fontPath, o.atlasCachePath, &atlas);
+  std::string error;
+  if (!renderer_->Init(std::move(atlas), &error)) {
     std::fprintf(stderr, "horizon: %s\n", error.c_str());
     return 3;
   }
-  if (!warning.empty()) std::fprintf(stderr, "horizon: %s: text will not show\n", warning.c_str());
+  if (!load.warning.empty()) std::fprintf(stderr, "horizon: %s: text will not show\n", load.warning.c_str());
   return 0;
 }
 

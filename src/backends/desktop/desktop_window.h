@@ -25,6 +25,7 @@ struct WindowOptions {
   bool fullscreen = false;
   bool vsync = true;
   std::string fontPath;  // TrueType font for the interface
+  std::string atlasCachePath;  // where the renderer's atlas is kept between runs; empty: built every time
 };
 
 class DesktopWindow {

@@ -18,6 +18,7 @@ class FrameStats {
     int drawCalls;
     int vertices;
     int meshes;
+    double processCpuMs;  // CPU of the whole process since the frame before, every thread
   };
   void Add(const Sample& s) {
     if (samples_.size() < samples_.capacity()) samples_.push_back(s);

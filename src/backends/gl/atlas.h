@@ -4,6 +4,7 @@
 // sharp at every size. Built on the CPU (no GL here); the renderer uploads it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ class Atlas {
   Vec2 whiteUv() const { return whiteUv_; }
   // Names of every sprite drawn (for tests and the unknown-name fallback).
   std::vector<std::string> SpriteNames() const;
+
+  // Everything drawn and measured, as bytes for a cache on disk, and back:
+  // false (and the atlas unchanged) for bytes that don't hold a whole atlas.
+  std::vector<uint8_t> ToBytes() const;
+  bool FromBytes(const uint8_t* bytes, size_t size);
 
  private:
   bool Allocate(int w, int h, AtlasRegion* out, int* x, int* y);
