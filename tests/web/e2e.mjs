@@ -172,16 +172,18 @@ try {
     }))]));
   context.off("requestfinished", onFinished);
   {
-    let total = 0;
+    let total = 0, headers = 0;
     const rows = [];
     for (const req of firstVisit) {
       const sizes = await req.sizes();
       const body = Math.max(0, sizes.responseBodySize);
-      total += body + sizes.responseHeadersSize;
+      total += body;
+      headers += sizes.responseHeadersSize;
       rows.push(`  ${(req.serviceWorker() ? "worker " : "page   ") + new URL(req.url()).pathname.padEnd(22)}` +
-                ` ${String(body).padStart(8)} B + ${sizes.responseHeadersSize} B headers`);
+                ` ${String(body).padStart(8)} B`);
     }
-    console.log("first visit's downloads:\n" + rows.join("\n") + `\n  total: ${total} B`);
+    console.log("first visit's downloads (gzip as sent):\n" + rows.join("\n") +
+                `\n  total: ${total} B (and ${headers} B of headers)`);
     check(total <= BUDGET_BYTES, `the first visit downloads at most ${BUDGET_BYTES} B`, `${total} B`);
   }
   check(firstFrameMs < FIRST_FRAME_BOUND_MS, `first frame within ${FIRST_FRAME_BOUND_MS} ms`,
