@@ -44,11 +44,11 @@ def main():
         return 0
     options = subset.Options()
     options.hinting = False           # the renderer bakes distance fields; hints do nothing there
-    options.layout_features = ["kern"]
+    options.layout_features = []      # the text layout neither kerns nor substitutes
     options.name_IDs = [0, 1, 2, 3, 4, 5, 6, 13, 14]  # copyright, names and the licence text
     options.notdef_outline = True
     options.glyph_names = False
-    options.drop_tables += ["FFTM"]
+    options.drop_tables += ["FFTM", "GPOS", "GSUB", "GDEF", "kern"]
     font = subset.load_font(args.font, options)
     sub = subset.Subsetter(options)
     sub.populate(text=text)
