@@ -2,7 +2,7 @@
 """Draws the web page's icons (a black hole in a glowing ring on the night sky)
 as PNG files of 192 and 512 pixels, with nothing but the standard library.
 The drawing stays inside the centre 80 % so the icons also work masked.
-The files are palette PNGs (at most 64 colours, chosen by median cut), which
+The files are palette PNGs (at most 40 colours, chosen by median cut), which
 keeps them small for the page's first download.
 
     make_icons.py OUT_DIR
@@ -95,7 +95,7 @@ def png(size):
     for row in rgb:
         for c in row:
             colours[c] = colours.get(c, 0) + 1
-    palette, lookup = median_cut(colours, 64)
+    palette, lookup = median_cut(colours, 40)
     raw = b"".join(b"\0" + bytes(lookup[c] for c in row) for row in rgb)
 
     def chunk(kind, data):
