@@ -1,5 +1,7 @@
 #include "host/dump.h"
 
+#include "host/dump_layout.h"
+
 #include <cmath>
 #include <map>
 #include <string>
@@ -342,6 +344,7 @@ DumpJson BuildDump(const DumpSource& src, const RunStats& stats, const DumpOptio
   d["store"] = StoreOf(*src.store);
   AddEvents(d, src);
   AddStats(d, e, stats);
+  if (e) d["layout"] = LayoutOf(*e);
   if (options.screen && e) AddScreen(d, *e);
   return d;
 }

@@ -95,6 +95,9 @@ class Graphic : public Component {
  public:
   Color color{1.f};
   bool raycastTarget = true;  // takes touches (and so blocks them from the world)
+  // Meant to hide what is drawn under it (a dimming, a blocker, a white-out, a
+  // panel over its bar): layout checks pass over what such a layer covers.
+  bool coversBelow = false;
   // Colour with the alpha of every enclosing canvas group applied.
   Color EffectiveColor() const;
   // Drawn and touchable: active, enabled, under an enabled canvas, group alpha > 0.

@@ -13,6 +13,7 @@
 #include "ui/money_indicator.h"
 #include "ui/powerup_button.h"
 #include "ui/progress_bar_to_next_stage.h"
+#include "ui/reward_text_layout.h"
 #include "ui/touch_ripple.h"
 #include "ui/tutorial_controller.h"
 #include "ui/ui_controller.h"
@@ -26,6 +27,7 @@ TopBar BuildTopBar(Ui& ui, Transform* hudRoot, const HudData& hud, const std::ve
   Object* top = ui.Rect(hudRoot, "top", Vec2(0.f, 1.f), Vec2(1.f, 1.f), Vec2(0.5f, 1.f), Vec2(0.f),
                         Vec2(0.f, hud.topBarHeight));
   top->GetComponent<UIRect>()->inSafeArea = true;
+  bar.bar = top;
   ui.Img(top, "rounded", pal.panel, true);
   Object* money = ui.Rect(&top->transform(), "money", Vec2(0.f, 1.f), Vec2(0.f, 1.f), Vec2(0.f, 1.f),
                           Vec2(30.f, -20.f), Vec2(560.f, 110.f));
@@ -117,7 +119,8 @@ namespace {
 void BuildBossBlocker(Ui& ui, Transform* panel, const std::string& text, UIController* uic) {
   const Palette& pal = ui.pal;
   Object* blocker = ui.Fill(panel, "boss.block");
-  ui.Img(blocker, kSquare, Color(pal.danger.r * 0.35f, pal.danger.g * 0.2f, pal.danger.b * 0.3f, 0.9f), true);
+  ui.Img(blocker, kSquare, Color(pal.danger.r * 0.35f, pal.danger.g * 0.2f, pal.danger.b * 0.3f, 0.9f), true)
+      ->coversBelow = true;
   ui.Label(&blocker->transform(), "boss.block.text", text, ui.large, pal.text, TextAnchor::MiddleCenter, true, 30.f);
   blocker->SetActive(false);
   uic->bossBlockUI = blocker;
@@ -141,7 +144,7 @@ UpgradePanel BuildUpgradePanel(Ui& ui, Transform* hudRoot, const HudData& hud,
   out.lowerBand = ui.Rect(hudRoot, "band.lower", Vec2(0.f), Vec2(1.f, 0.f), Vec2(0.5f, 1.f),
                           Vec2(0.f, panelH), Vec2(0.f, panelH));
   Object* panel = out.panel = ui.Fill(&out.lowerBand->transform(), "panel");
-  ui.Img(panel, "rounded", pal.panel, true);
+  ui.Img(panel, "rounded", pal.panel, true)->coversBelow = true;  // over the bar with the open button
   auto* panelAnim = panel->AddComponent<Animator>();
   const Vec2 closed(0.f, -(panelH + 40.f));
   panelAnim->clips.push_back(Slide("OpenCanvas", closed, Vec2(0.f), 0.3f));
@@ -188,8 +191,10 @@ PowerupButton* BuildUpgradeRow(Ui& ui, Transform* panel, int index, float rowH, 
                         Vec2(kCanvasWidth - 40.f, rowH - 15.f));
   ui.Img(row, "rounded", pal.panelLight, false);
   auto* rowAnim = row->AddComponent<Animator>();
-  rowAnim->clips.push_back(Pop("Pop", 1.05f, 0.15f));
-  rowAnim->clips.push_back(Pop("Upgraded", 1.12f, 0.4f));
+  // A row spans nearly the canvas's width: its pops stay small enough that the
+  // popped row's texts stay on the screen.
+  rowAnim->clips.push_back(Pop("Pop", 1.03f, 0.15f));
+  rowAnim->clips.push_back(Pop("Upgraded", 1.035f, 0.4f));
 
   Object* buy = ui.Rect(&row->transform(), "buy." + id, Vec2(0.f, 0.5f), Vec2(0.f, 0.5f), Vec2(0.f, 0.5f),
                         Vec2(20.f, 0.f), Vec2(420.f, rowH - 45.f));
@@ -264,7 +269,7 @@ CoinSpawner* BuildCoinSpawner(Ui& ui, Transform* hudRoot) {
 
 BigBangController* BuildBigBangFlash(Ui& ui, Transform* hudRoot, const UpgradePanel& bands) {
   Object* flash = ui.Fill(hudRoot, "bigbang.flash");
-  ui.Img(flash, kSquare, Color(1.f, 0.97f, 0.9f, 1.f), false);
+  ui.Img(flash, kSquare, Color(1.f, 0.97f, 0.9f, 1.f), false)->coversBelow = true;
   auto* flashGroup = flash->AddComponent<CanvasGroup>();
   flashGroup->alpha = 0.f;
   flashGroup->blocksRaycasts = false;
@@ -293,9 +298,15 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
   BuildCoinSpawner(ui, rt);
   BuildBossBar(ui, rt, data.hud);
   root->AddComponent<TouchRipple>();
+  auto* rewards = root->AddComponent<RewardTextLayout>();
+  rewards->topBar = top.bar->GetComponent<UIRect>();
+  rewards->bottomBars = {panel.upperBand->GetComponent<UIRect>(), panel.panel->GetComponent<UIRect>()};
   refs.bigBang = &BuildBigBangFlash(ui, rt, panel)->object();
 
-  refs.tutorial = &BuildTutorial(ui)->object();
+  TutorialController* tutorial = BuildTutorial(ui, panel.panel);
+  refs.tutorial = &tutorial->object();
+  // Rewards keep clear of the tutorial's dialog.
+  rewards->tutorial = tutorial;
   BuildOptionsScreen(ui, data.hud.texts, top.optionsOpen);
   BuildOfflineScreen(ui, data.hud.texts);
   BuildTurnScreen(ui, data.hud.texts.turnPhone);

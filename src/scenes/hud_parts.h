@@ -64,6 +64,7 @@ Object* Modal(Ui& ui, Object* root, const std::string& prefix, Vec2 panelSize, c
 
 // The top bar under `hudRoot`: the money counter, the stage bar and the options button.
 struct TopBar {
+  Object* bar = nullptr;        // the bar itself
   Object* moneyText = nullptr;  // holds the Text that shows the money
   Object* coin = nullptr;       // where flying coins head
   Button* optionsOpen = nullptr;
@@ -106,7 +107,8 @@ CoinSpawner* BuildCoinSpawner(Ui& ui, Transform* hudRoot);
 BigBangController* BuildBigBangFlash(Ui& ui, Transform* hudRoot, const UpgradePanel& bands);
 
 // The screens over the HUD, each on its own root canvas.
-TutorialController* BuildTutorial(Ui& ui);
+// The tutorial; its hand follows the upgrade panel's slide when `panel` is given.
+TutorialController* BuildTutorial(Ui& ui, Object* panel = nullptr);
 // The options screen, opened by `openButton` (when there is one), with the
 // save code's export and import buttons and their dialog.
 Options* BuildOptionsScreen(Ui& ui, const HudTexts& texts, Button* openButton);

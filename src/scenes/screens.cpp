@@ -16,6 +16,7 @@
 #include "ui/save_transfer_screen.h"
 #include "ui/turn_screen.h"
 #include "ui/tutorial_controller.h"
+#include "ui/tutorial_layout.h"
 
 namespace eh::scenes {
 
@@ -77,7 +78,7 @@ void BuildSaveTransfer(Ui& ui, Object* optPanel) {
   });
 }
 
-TutorialController* BuildTutorial(Ui& ui) {
+TutorialController* BuildTutorial(Ui& ui, Object* panel) {
   Scene& scene = ui.scene;
   const Palette& pal = ui.pal;
   Object* tut = scene.CreateObject("Tutorial");
@@ -88,21 +89,36 @@ TutorialController* BuildTutorial(Ui& ui) {
   tutGroup->blocksRaycasts = false;
   auto* tutorial = tut->AddComponent<TutorialController>();
   tutorial->tutorialCanvasGroup = tutGroup;
-  // The tutorial points at the panel: its places are on a reference-sized frame
-  // standing on the bottom edge, as the panel does.
-  Object* frame = ui.Rect(&tut->transform(), "tutorial.frame", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
-                          Vec2(0.f), Vec2(kCanvasWidth, kCanvasHeight));
-  Object* dialog = ui.Centered(&frame->transform(), "tutorial.dialog", Vec2(0.f, 330.f), Vec2(920.f, 210.f));
+  // The dialog's places are on a reference-sized frame standing on the bottom
+  // edge, as the panel does, so that its usual place, (0, -500), is just above
+  // the open panel: clear of the panel's rows and buttons, of the boss fight's
+  // banner over them, and of the middle of the field. The first step's dialog
+  // stands there too, below where the first alien ships cross.
+  Object* dialogFrame = ui.Rect(&tut->transform(), "tutorial.dialog.frame", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                                Vec2(0.5f, 0.f), Vec2(0.f, 272.f), Vec2(kCanvasWidth, kCanvasHeight));
+  Object* dialog =
+      ui.Centered(&dialogFrame->transform(), "tutorial.dialog", Vec2(0.f, -500.f), Vec2(920.f, 160.f));
   ui.Img(dialog, "rounded", pal.panel, false);
   tutorial->dialogRect = dialog->GetComponent<UIRect>();
   tutorial->dialogText = ui.Label(&dialog->transform(), "tutorial.text", "", ui.large, pal.text,
-                                  TextAnchor::MiddleCenter, true, 24.f);
-  // The fingertip is the hand's pivot, so its anchored position is where it points.
+                                  TextAnchor::MiddleCenter, true, 16.f);
+  // The fingertip is the hand's pivot, so its anchored position is where it
+  // points; the layout turns the hand and places its frame.
+  Object* frame = ui.Rect(&tut->transform(), "tutorial.frame", Vec2(0.5f, 0.f), Vec2(0.5f, 0.f), Vec2(0.5f, 0.f),
+                          Vec2(0.f), Vec2(kCanvasWidth, kCanvasHeight));
   Object* hand = ui.Rect(&frame->transform(), "tutorial.hand", Vec2(0.5f), Vec2(0.5f), Vec2(0.3f, 1.f), Vec2(0.f),
-                         Vec2(170.f, 170.f));
-  ui.Img(hand, "hand", Color(1.f), false);
+                         Vec2(150.f, 150.f));
+  Image* handImage = ui.Img(hand, "hand", Color(1.f), false);
   hand->SetActive(false);
   tutorial->hand = hand->GetComponent<UIRect>();
+  auto* layout = tut->AddComponent<TutorialLayout>();
+  layout->hand = tutorial->hand;
+  layout->handImage = handImage;
+  layout->frame = frame->GetComponent<UIRect>();
+  if (panel) layout->panel = panel->GetComponent<UIRect>();
+  // (-160, -840), the upgrade step's place, lands on the right part of the size
+  // upgrade's buy button, beside its price.
+  layout->lowFramePosition = Vec2(40.f, -22.5f);
   return tutorial;
 }
 
@@ -219,7 +235,7 @@ void BuildTurnScreen(Ui& ui, const std::string& text) {
   canvas->SetEnabled(false);
   root->AddComponent<TurnScreen>()->canvas = canvas;
   Object* cover = ui.Fill(&root->transform(), "turn.cover");
-  ui.Img(cover, kSquare, Color(ui.pal.panel.r, ui.pal.panel.g, ui.pal.panel.b, 1.f), true);
+  ui.Img(cover, kSquare, Color(ui.pal.panel.r, ui.pal.panel.g, ui.pal.panel.b, 1.f), true)->coversBelow = true;
   Object* phone = ui.Centered(&cover->transform(), "turn.phone", Vec2(0.f, 330.f), Vec2(300.f, 520.f));
   ui.Img(phone, "rounded", ui.pal.accent, false);
   ui.Img(ui.Fill(&phone->transform(), "turn.phone.screen", 24.f), "rounded", ui.pal.panelLight, false);
@@ -249,6 +265,7 @@ void BuildReloadCover(Scene& scene, const HudData& hud) {
   img->sprite = kSquare;
   img->color = Color(1.f, 0.97f, 0.9f, 1.f);
   img->raycastTarget = true;
+  img->coversBelow = true;
   Object* label = scene.CreateObject("reload.text", &cover->transform());
   auto* lr = label->AddComponent<UIRect>();
   lr->sizeDelta = Vec2(1000.f, 200.f);

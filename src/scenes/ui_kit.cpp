@@ -111,7 +111,7 @@ AnimationClip Shake(const char* trigger, float amplitude, float duration) {
 
 // A dimmed full-screen modal with a centred panel; returns the panel.
 Object* Modal(Ui& ui, Object* root, const std::string& prefix, Vec2 panelSize, const std::string& title) {
-  ui.Img(ui.Fill(&root->transform(), prefix + ".dim"), kSquare, ui.pal.dim, true);
+  ui.Img(ui.Fill(&root->transform(), prefix + ".dim"), kSquare, ui.pal.dim, true)->coversBelow = true;
   Object* panel = ui.Centered(&root->transform(), prefix + ".panel", Vec2(0.f, 80.f), panelSize);
   ui.Img(panel, "rounded", ui.pal.panel, true);
   Object* head = ui.Rect(&panel->transform(), prefix + ".title", Vec2(0.f, 1.f), Vec2(1.f, 1.f),

@@ -2,13 +2,14 @@
 
 #include "platform/device.h"
 #include "platform/engine.h"
+#include "platform/time.h"
 #include "stages/object_spawn_manager.h"
+#include "ui/reward_text_layout.h"
 #include "ui/text_formatter.h"
 
 namespace eh {
 
 namespace {
-constexpr float kLifetimeSeconds = 5.f;
 constexpr float kHeightAboveField = 1000.f;
 }  // namespace
 
@@ -32,6 +33,10 @@ void PointsEarnedText::ShowText(int64_t pointsEarned) {
       t.localScale = Vec3(scaleByStage[static_cast<size_t>(index)]);
     }
   }
+  restPosition = t.position();
+  shownAt = time().time();
+  if (text) restAlpha = text->color.a;
+  if (RewardTextLayout* layout = RewardTextLayout::instance.get()) layout->Place();
 }
 
 }  // namespace eh

@@ -1,6 +1,7 @@
 // PointsEarnedText: the floating "+amount$" over a destroyed obstacle or alien
 // ship. It leaves its parent, lies flat above the field at the parent's place,
 // takes the current stage's size and disappears 5 s later.
+// RewardTextLayout then keeps it readable on screen.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +16,16 @@ class PointsEarnedText : public Component {
  public:
   std::vector<float> scaleByStage;  // text size at each stage index
   Ref<Text> text;
+  // Set when shown, for the reward layout that moves and fades the text on
+  // screen (presentation only): where the rules put it, when (game time), and
+  // the text's own alpha.
+  Vec3 restPosition{0.f};
+  float shownAt = -1.f;
+  float restAlpha = 1.f;
 
   // Shows the reward; the caller activates the text's object first.
   void ShowText(int64_t pointsEarned);
+  static constexpr float kLifetimeSeconds = 5.f;
 };
 
 }  // namespace eh

@@ -9,6 +9,7 @@
 #include "backends/gl/meshes.h"
 #include "backends/gl/renderer.h"
 #include "backends/gl/text_layout.h"
+#include "platform/text_box.h"
 
 namespace eh::gl {
 namespace {
@@ -219,6 +220,54 @@ TEST_F(AtlasTest, TextLayoutAlignsAndWraps) {
   // Spaces draw nothing; an empty text nothing at all.
   EXPECT_EQ(layout("a b", rect, TextAnchor::MiddleCenter, &lines).glyphs, 2);
   EXPECT_EQ(layout("", rect, TextAnchor::MiddleCenter, &lines).glyphs, 0);
+}
+
+// The interface kit measures text without the font file: its table and
+// metrics are the font's, and its boxes hold what the renderer draws.
+TEST_F(AtlasTest, TheKitsTextBoxesMatchTheDrawnText) {
+  ASSERT_TRUE(ok_) << error_;
+  std::vector<uint32_t> codepoints = {0x2026u, 0x20ACu, 0x2022u, 0x2190u, 0x2192u, 0x2191u, 0x2193u, 0x2605u, 0x4E00u};
+  for (uint32_t cp = 32; cp < 256; ++cp) {
+    if (cp < 127 || cp >= 160) codepoints.push_back(cp);
+  }
+  for (uint32_t cp : codepoints) {
+    EXPECT_NEAR(FontAdvance(cp), atlas_->GlyphFor(cp).advance / Atlas::kBakePixels, 1e-4f) << cp;
+  }
+  const float height = atlas_->ascent() - atlas_->descent();
+  EXPECT_NEAR(kFontAscent, atlas_->ascent() / height, 1e-4f);
+  EXPECT_NEAR(kFontDescent, atlas_->descent() / height, 1e-4f);
+  EXPECT_NEAR(kFontLineGap, atlas_->lineGap() / height, 1e-4f);
+
+  struct Case {
+    const char* text;
+    Vec4 rect;
+    TextAnchor anchor;
+  };
+  const Case cases[] = {
+      {"+1.23K$", Vec4(0, 0, 0, 0), TextAnchor::MiddleCenter},
+      {"LVL 12", Vec4(100, 100, 300, 80), TextAnchor::MiddleRight},
+      {"Tap and swipe to feed the Black Hole", Vec4(0, 0, 400, 400), TextAnchor::UpperLeft},
+      {"BOSS FIGHT!\nTap the upper half of the screen", Vec4(50, 20, 1000, 300), TextAnchor::MiddleCenter},
+      {"While you were away\n12.5K$", Vec4(0, 0, 800, 300), TextAnchor::LowerCenter},
+  };
+  for (const Case& c : cases) {
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    LayoutText(*atlas_, c.text, 48.f, c.rect, c.anchor, [&](const GlyphQuad& q) {
+      // Distance-field quads carry a padding of 6 baked pixels around the ink.
+      const float pad = 6.f * 48.f / Atlas::kBakePixels;
+      minX = std::min(minX, q.p0.x + pad);
+      maxX = std::max(maxX, q.p1.x - pad);
+      minY = std::min(minY, q.p0.y + pad);
+      maxY = std::max(maxY, q.p1.y - pad);
+    });
+    const Vec4 box = TextBox(c.text, 48.f, c.rect, c.anchor);
+    EXPECT_LE(box.x, minX + 1.f) << c.text;
+    EXPECT_GE(box.x + box.z, maxX - 1.f) << c.text;
+    EXPECT_NEAR(box.x, minX, 6.f) << c.text;  // a side bearing at most
+    EXPECT_NEAR(box.x + box.z, maxX, 6.f) << c.text;
+    EXPECT_LE(box.y, minY + 1.f) << c.text;
+    EXPECT_GE(box.y + box.w, maxY - 1.f) << c.text;
+  }
 }
 
 }  // namespace

@@ -10,38 +10,6 @@
 
 namespace eh::gl {
 
-uint32_t NextCodepoint(std::string_view s, size_t* i) {
-  const auto byte = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
-  const uint8_t c = byte(*i);
-  int extra = 0;
-  uint32_t cp = 0;
-  if (c < 0x80) {
-    ++*i;
-    return c;
-  } else if ((c & 0xE0) == 0xC0) {
-    extra = 1;
-    cp = c & 0x1F;
-  } else if ((c & 0xF0) == 0xE0) {
-    extra = 2;
-    cp = c & 0x0F;
-  } else if ((c & 0xF8) == 0xF0) {
-    extra = 3;
-    cp = c & 0x07;
-  } else {
-    ++*i;
-    return 0xFFFD;
-  }
-  for (int k = 1; k <= extra; ++k) {
-    if (*i + static_cast<size_t>(k) >= s.size() || (byte(*i + static_cast<size_t>(k)) & 0xC0) != 0x80) {
-      *i += static_cast<size_t>(k);
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (byte(*i + static_cast<size_t>(k)) & 0x3F);
-  }
-  *i += static_cast<size_t>(extra) + 1;
-  return cp;
-}
-
 bool Atlas::Allocate(int w, int h, AtlasRegion* out, int* x, int* y) {
   const int pad = 2;
   if (shelfX_ + w + pad > kSize) {

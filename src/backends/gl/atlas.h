@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/math.h"
+#include "platform/text_box.h"
 
 namespace eh::gl {
 
@@ -75,7 +76,7 @@ class Atlas {
   Vec2 whiteUv_{0.f};
 };
 
-// Decodes one UTF-8 code point at `text[*i]` and advances `*i` (U+FFFD on bad bytes).
-uint32_t NextCodepoint(std::string_view text, size_t* i);
+// UTF-8 decoding is the interface kit's (platform/text_box.h).
+using ::eh::NextCodepoint;
 
 }  // namespace eh::gl

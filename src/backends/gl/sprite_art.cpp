@@ -47,7 +47,8 @@ Rgba Over(Rgba under, Vec3 rgb, float a) {
 enum SpriteKind {
   kWhite, kCircle, kGlow, kDot, kCoin, kHand, kRingIcon, kStar, kPlanet, kSkull, kLock, kArrow,
   kBolt, kDollar, kGear, kCheck, kCross, kAlien, kClock, kVibrate, kQuality, kPlay,
-  kIconSize, kIconDamage, kIconCash, kStage0, kStage1, kStage2, kStage3, kStage4, kStage5, kStage6
+  kIconSize, kIconDamage, kIconCash, kStage0, kStage1, kStage2, kStage3, kStage4, kStage5, kStage6,
+  kHandLeft, kHandDown
 };
 
 
@@ -251,6 +252,9 @@ Rgba SpritePixel(int kind, Vec2 p, float aa) {
       out = Over(out, {0.55f, 0.75f, 1.f}, Cover(SdBox(p, {0.52f, 0.1f}, {0.14f, 0.06f}, 0.02f), aa));
       return out;
     }
+    // The same hand turned: pointing left (fingertip at 0.07, 0.42), pointing down (at 0.58, 0.07).
+    case kHandLeft: return SpritePixel(kHand, {p.y, 1.f - p.x}, aa);
+    case kHandDown: return SpritePixel(kHand, {1.f - p.x, 1.f - p.y}, aa);
     case kPlanet: {
       const Vec2 c(0.5f);
       const float body = SdCircle(p, c, 0.3f);
@@ -278,6 +282,7 @@ const std::vector<SpriteDef>& SpriteDefs() {
   static const std::vector<SpriteDef> defs = {
     {"white", 8, kWhite},        {"circle", 128, kCircle},     {"glow", 128, kGlow},
     {"dot", 32, kDot},           {"coin", 128, kCoin},         {"hand", 128, kHand},
+    {"hand_left", 128, kHandLeft},        {"hand_down", 128, kHandDown},
     {"ring", 128, kRingIcon},    {"star", 96, kStar},          {"planet", 128, kPlanet},
     {"stage", 128, kPlanet},     {"skull", 96, kSkull},        {"boss", 96, kSkull},
     {"lock", 96, kLock},         {"arrow", 96, kArrow},        {"size", 96, kArrow},

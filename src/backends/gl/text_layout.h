@@ -7,6 +7,7 @@
 
 #include "backends/gl/atlas.h"
 #include "platform/math.h"
+#include "platform/text_box.h"
 #include "platform/ui.h"
 
 namespace eh::gl {
@@ -34,46 +35,11 @@ inline float MeasureRun(const Atlas& atlas, std::string_view text, size_t begin,
   return w;
 }
 
-// The line that starts at `begin`: it ends before `*end` (exclusive, trailing
-// spaces dropped) and the next line starts at `*next`. `maxWidth` <= 0 disables wrapping.
+// The line that starts at `begin`, broken as platform/text_box.h says, with the atlas's advances.
 inline void NextLine(const Atlas& atlas, std::string_view text, size_t begin, float maxWidth, float scale,
                      size_t* end, size_t* next, float* width) {
-  size_t i = begin;
-  float w = 0.f;
-  size_t lastBreak = std::string_view::npos;  // index of the space where the line may end
-  float widthAtBreak = 0.f;
-  while (i < text.size()) {
-    if (text[i] == '\n') {
-      *end = i;
-      *next = i + 1;
-      *width = w;
-      return;
-    }
-    size_t j = i;
-    const float adv = atlas.GlyphFor(NextCodepoint(text, &j)).advance * scale;
-    if (text[i] == ' ') {
-      lastBreak = i;
-      widthAtBreak = w;
-    } else if (maxWidth > 0.f && w + adv > maxWidth && lastBreak != std::string_view::npos) {
-      *end = lastBreak;
-      size_t n = lastBreak;
-      while (n < text.size() && text[n] == ' ') ++n;
-      *next = n;
-      *width = widthAtBreak;
-      return;
-    }
-    w += adv;
-    i = j;
-  }
-  // Trailing spaces don't count towards alignment.
-  size_t e = text.size();
-  while (e > begin && text[e - 1] == ' ') {
-    --e;
-    w -= atlas.GlyphFor(' ').advance * scale;
-  }
-  *end = e;
-  *next = text.size();
-  *width = w;
+  NextTextLine(
+      text, begin, maxWidth, [&](uint32_t cp) { return atlas.GlyphFor(cp).advance * scale; }, end, next, width);
 }
 
 // Calls visit(const GlyphQuad&) for every visible glyph of `text` laid out in

@@ -1,0 +1,146 @@
+#include "ui/reward_text_layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine.h"
+#include "platform/singleton.h"
+#include "platform/text_box.h"
+#include "platform/time.h"
+#include "ui/points_earned_text.h"
+#include "ui/tutorial_controller.h"
+
+namespace eh {
+
+namespace {
+
+// Pixels per world unit along the world's x and z at a point, as the camera draws them.
+struct ScreenBasis {
+  Vec2 origin, ex, ez;
+};
+
+ScreenBasis BasisAt(const Camera& camera, const Vec3& p) {
+  const Vec3 o = camera.WorldToScreenPoint(p);
+  const Vec3 x = camera.WorldToScreenPoint(p + Vec3(1.f, 0.f, 0.f));
+  const Vec3 z = camera.WorldToScreenPoint(p + Vec3(0.f, 0.f, 1.f));
+  return {Vec2(o), Vec2(x) - Vec2(o), Vec2(z) - Vec2(o)};
+}
+
+// The world (x, z) offset that moves a point of the basis by `pixels`.
+Vec2 WorldOffset(const ScreenBasis& b, Vec2 pixels) {
+  const float det = b.ex.x * b.ez.y - b.ez.x * b.ex.y;
+  if (std::fabs(det) < 1e-9f) return Vec2(0.f);
+  return Vec2((pixels.x * b.ez.y - b.ez.x * pixels.y) / det, (b.ex.x * pixels.y - pixels.x * b.ex.y) / det);
+}
+
+// The size in pixels of a reward's text, laid out around its position.
+Vec2 PixelSize(const PointsEarnedText& reward, const ScreenBasis& b) {
+  const Text* text = reward.text.get();
+  if (!text) return Vec2(0.f);
+  const Vec4 box = TextBox(text->text, text->fontSize, Vec4(0.f), TextAnchor::MiddleCenter);
+  const Vec3 s = reward.transform().lossyScale();
+  const float perUnit = std::max(glm::length(b.ex), glm::length(b.ez));
+  return Vec2(box.z * std::fabs(s.x), box.w * std::fabs(s.y)) * perUnit;
+}
+
+bool Overlaps(const Vec4& a, const Vec4& b) {
+  return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
+Vec4 BoxAt(Vec2 centre, Vec2 size) { return Vec4(centre - size * 0.5f, size); }
+
+float ClampCentre(float c, float lo, float hi, float size) {
+  if (hi - lo <= size) return (lo + hi) * 0.5f;
+  return std::clamp(c, lo + size * 0.5f, hi - size * 0.5f);
+}
+
+Vec2 ClampInto(const Vec4& field, Vec2 c, Vec2 size) {
+  return Vec2(ClampCentre(c.x, field.x, field.x + field.z, size.x),
+              ClampCentre(c.y, field.y, field.y + field.w, size.y));
+}
+
+// The first free place for a box of `size` wanted at `want`: there, then
+// higher step by step, then lower, then the same in the columns beside it;
+// `want` itself when the field is full.
+Vec2 FreePlace(const Vec4& field, Vec2 want, Vec2 size, float gap, const std::vector<Vec4>& taken) {
+  const auto isFree = [&](Vec2 c) {
+    const Vec4 box = BoxAt(c, size);
+    return std::none_of(taken.begin(), taken.end(), [&](const Vec4& t) { return Overlaps(box, t); });
+  };
+  const Vec2 step = size + Vec2(gap);
+  for (int column = 0; column < 9; ++column) {
+    const float side = static_cast<float>((column + 1) / 2) * (column % 2 == 1 ? 1.f : -1.f);
+    for (const float direction : {1.f, -1.f}) {
+      Vec2 previous(-1e9f);
+      for (int row = direction > 0.f ? 0 : 1; row < 64; ++row) {
+        const Vec2 offset(side * step.x, direction * static_cast<float>(row) * step.y);
+        const Vec2 c = ClampInto(field, want + offset, size);
+        if (c == previous) break;  // held at the field's edge
+        if (isFree(c)) return c;
+        previous = c;
+      }
+    }
+  }
+  return ClampInto(field, want, size);
+}
+
+}  // namespace
+
+void RewardTextLayout::OnCreate() { ClaimSingleton(this); }
+
+Vec4 RewardTextLayout::Field(int w, int h) const {
+  const CanvasMapping map = MapCanvas(w, h);
+  float bottom = 0.f, top = static_cast<float>(h);
+  if (const UIRect* r = topBar.get(); r && r->object().activeInHierarchy()) top = std::min(top, r->ScreenRect(w, h).y);
+  for (const Ref<UIRect>& bar : bottomBars) {
+    const UIRect* r = bar.get();
+    if (!r || !r->object().activeInHierarchy()) continue;
+    const Vec4 s = r->ScreenRect(w, h);
+    if (s.y < static_cast<float>(h) && s.y + s.w > 0.f) bottom = std::max(bottom, s.y + s.w);
+  }
+  const float m = margin * map.scale;
+  return Vec4(m, bottom + m, std::max(static_cast<float>(w) - 2.f * m, 0.f), std::max(top - bottom - 2.f * m, 0.f));
+}
+
+void RewardTextLayout::Place() {
+  const Camera* camera = engine().mainCamera();
+  if (!camera) return;
+  const int w = engine().input().screenWidth(), h = engine().input().screenHeight();
+  const Vec4 field = Field(w, h);
+  const float scale = MapCanvas(w, h).scale;
+  const float now = time().time();
+
+  std::vector<PointsEarnedText*> shown;
+  for (PointsEarnedText* p : scene().FindAll<PointsEarnedText>()) {
+    if (p->shownAt >= 0.f && p->text) shown.push_back(p);
+  }
+  std::stable_sort(shown.begin(), shown.end(),
+                   [](const PointsEarnedText* a, const PointsEarnedText* b) { return a->shownAt < b->shownAt; });
+
+  std::vector<Vec4> taken;
+  if (const TutorialController* t = tutorial.get(); t && t->dialogRect) {
+    // Also in the frame a step is shown, before its fade has begun.
+    const auto* dialog = t->dialogRect->GetComponent<Graphic>();
+    if (t->isVisible || (dialog && dialog->Visible())) taken.push_back(t->dialogRect->ScreenRect(w, h));
+  }
+  for (PointsEarnedText* p : shown) {
+    const float life = Clamp01((now - p->shownAt) / PointsEarnedText::kLifetimeSeconds);
+    const ScreenBasis b = BasisAt(*camera, p->restPosition);
+    const Vec2 size = PixelSize(*p, b);
+    const Vec2 want = b.origin + Vec2(0.f, rise * scale * life);
+    const Vec2 at = FreePlace(field, want, size, gap * scale, taken);
+    taken.push_back(BoxAt(at, size));
+    const Vec2 move = WorldOffset(b, at - b.origin);
+    p->transform().SetPosition(p->restPosition + Vec3(move.x, 0.f, move.y));
+    p->text->color.a = p->restAlpha * (1.f - life * life);
+  }
+}
+
+bool RewardTextLayout::ScreenBox(const PointsEarnedText& reward, const Camera& camera, Vec4* box) {
+  if (reward.shownAt < 0.f || !reward.text) return false;
+  const ScreenBasis b = BasisAt(camera, reward.transform().position());
+  *box = BoxAt(b.origin, PixelSize(reward, b));
+  return true;
+}
+
+}  // namespace eh

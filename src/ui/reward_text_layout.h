@@ -1,0 +1,44 @@
+// RewardTextLayout: keeps the floating "+amount$" rewards readable on screen
+// (presentation only; the rewards' values and lifetimes are the rules'). Each
+// frame every shown reward rises a little from where the rules put it and fades
+// over its life; it is kept inside the field between the top bar and the
+// bottom bars with a margin, and one that would overlap an older one moves up
+// over it (then to the side), so a burst of kills in one place reads as a short
+// column.
+#pragma once
+
+#include <vector>
+
+#include "platform/camera.h"
+#include "platform/scene.h"
+#include "platform/ui.h"
+
+namespace eh {
+
+class PointsEarnedText;
+class TutorialController;
+
+class RewardTextLayout : public Component {
+ public:
+  static inline Ref<RewardTextLayout> instance;
+
+  Ref<UIRect> topBar;                 // rewards stay below it
+  std::vector<Ref<UIRect>> bottomBars;  // and above the highest of these on screen
+  Ref<TutorialController> tutorial;     // and off its dialog while it shows or fades
+  float margin = 16.f;                // canvas units kept from the edges and bars
+  float rise = 60.f;                  // canvas units risen over a reward's life
+  float gap = 4.f;                    // canvas units between stacked rewards
+
+  void OnCreate() override;
+  void OnFrame() override { Place(); }
+  // Lays out every shown reward now (also called when one is shown).
+  void Place();
+
+  // The screen box (pixels from the bottom-left corner: x, y, width, height)
+  // a shown reward's text covers where it is now; false when it has none.
+  static bool ScreenBox(const PointsEarnedText& reward, const Camera& camera, Vec4* box);
+  // The part of the screen (pixels) rewards are kept in, margin included.
+  Vec4 Field(int screenWidth, int screenHeight) const;
+};
+
+}  // namespace eh

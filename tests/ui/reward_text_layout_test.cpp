@@ -1,0 +1,146 @@
+#include "ui/reward_text_layout.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "backends/headless/headless.h"
+#include "platform/camera.h"
+#include "platform/ui.h"
+#include "ui/points_earned_text.h"
+
+namespace eh {
+namespace {
+
+// A camera looking down on the field as the game's does (150 world units half
+// height: 6.4 pixels a unit on the 1080 x 1920 screen), a 230-unit bar on the
+// top edge, a 640-unit one on the bottom edge, and rewards made on demand.
+struct LayoutScene {
+  HeadlessPlatform p;
+  Ref<Camera> camera;
+  Ref<RewardTextLayout> layout;
+  Scene* scene = nullptr;
+
+  explicit LayoutScene(HeadlessOptions options = {}) : p(options) {
+    p.engine().RegisterScene("t", [this](Scene& s) {
+      scene = &s;
+      Object* camObj = s.CreateObject("MainCamera");
+      camObj->tag = "MainCamera";
+      camObj->transform().localPosition = Vec3(0.f, 1500.f, 0.f);
+      camObj->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));
+      camera = camObj->AddComponent<Camera>();
+      camera->orthographicSize = 150.f;
+      Object* hud = s.CreateObject("HUD");
+      hud->AddComponent<UIRect>();
+      hud->AddComponent<Canvas>();
+      layout = hud->AddComponent<RewardTextLayout>();
+      layout->topBar = Bar(hud, "top", 1.f, 230.f);
+      layout->bottomBars = {Bar(hud, "bottom", 0.f, 640.f)};
+    });
+    p.engine().LoadScene("t");
+    p.Step(1);
+  }
+
+  UIRect* Bar(Object* hud, const char* name, float edge, float height) {
+    auto* r = scene->CreateObject(name, &hud->transform())->AddComponent<UIRect>();
+    r->anchorMin = Vec2(0.f, edge);
+    r->anchorMax = Vec2(1.f, edge);
+    r->pivot = Vec2(0.5f, edge);
+    r->sizeDelta = Vec2(0.f, height);
+    return r;
+  }
+
+  // A reward for `points` over the world point (x, 0, z), shown now.
+  PointsEarnedText* Show(float x, float z, int64_t points) {
+    Object* owner = scene->CreateObject("Planet");
+    owner->transform().localPosition = Vec3(x, 0.f, z);
+    Object* o = scene->CreateObject("points", &owner->transform());
+    auto* text = o->AddComponent<Text>();
+    text->fontSize = 14.f;
+    auto* reward = o->AddComponent<PointsEarnedText>();
+    reward->text = text;
+    reward->scaleByStage = {1.f};
+    reward->ShowText(points);
+    return reward;
+  }
+
+  Vec4 Box(const PointsEarnedText* r) {
+    Vec4 box(0.f);
+    EXPECT_TRUE(RewardTextLayout::ScreenBox(*r, *camera, &box));
+    return box;
+  }
+};
+
+bool Inside(const Vec4& box, const Vec4& field) {
+  return box.x >= field.x - 0.01f && box.y >= field.y - 0.01f && box.x + box.z <= field.x + field.z + 0.01f &&
+         box.y + box.w <= field.y + field.w + 0.01f;
+}
+
+bool Overlap(const Vec4& a, const Vec4& b) {
+  return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
+TEST(RewardTextLayoutTest, RewardsStayInTheFieldAtEveryEdge) {
+  struct Case {
+    const char* where;
+    float x, z;
+  };
+  // Field pixels 16..1064 wide, 656..1674 high; the world reaches x = +-84, z = +-150.
+  const Case cases[] = {{"left edge", -84.f, 0.f},     {"right edge", 84.f, 0.f}, {"under the top bar", 0.f, 140.f},
+                        {"under the panel", 0.f, -120.f}, {"off the screen", -200.f, 300.f}};
+  for (const Case& c : cases) {
+    LayoutScene t;
+    PointsEarnedText* r = t.Show(c.x, c.z, 1);
+    const Vec4 field = t.layout->Field(1080, 1920);
+    EXPECT_TRUE(Inside(t.Box(r), field)) << c.where;
+    // The rules' place is kept for the dump; the value shown is the rules' too.
+    EXPECT_EQ(r->restPosition, Vec3(c.x, 1000.f, c.z)) << c.where;
+    EXPECT_EQ(r->text->text, "+1$") << c.where;
+  }
+}
+
+TEST(RewardTextLayoutTest, ABurstInOnePlaceStacksIntoAColumn) {
+  for (const char* size : {"1080x1920", "390x844"}) {
+    HeadlessOptions o;
+    o.screenWidth = std::string(size) == "390x844" ? 390 : 1080;
+    o.screenHeight = o.screenWidth == 390 ? 844 : 1920;
+    LayoutScene t(o);
+    std::vector<PointsEarnedText*> burst;
+    for (int i = 0; i < 8; ++i) {
+      burst.push_back(t.Show(0.f, 0.f, 10 + i));
+      t.p.Step(6);
+    }
+    const Vec4 field = t.layout->Field(o.screenWidth, o.screenHeight);
+    for (size_t i = 0; i < burst.size(); ++i) {
+      const Vec4 a = t.Box(burst[i]);
+      EXPECT_TRUE(Inside(a, field)) << size << " reward " << i;
+      for (size_t j = i + 1; j < burst.size(); ++j) EXPECT_FALSE(Overlap(a, t.Box(burst[j]))) << size << i << j;
+    }
+    // One column while it fits: the same x, each newer reward above the older.
+    for (size_t i = 1; i < burst.size(); ++i) {
+      EXPECT_NEAR(t.Box(burst[i]).x, t.Box(burst[0]).x, 0.01f) << size;
+      EXPECT_GT(t.Box(burst[i]).y, t.Box(burst[i - 1]).y) << size;
+    }
+  }
+}
+
+TEST(RewardTextLayoutTest, ARewardRisesAndFadesOverItsFiveSeconds) {
+  LayoutScene t;
+  Ref<PointsEarnedText> r = t.Show(10.f, 20.f, 5);
+  const Vec4 start = t.Box(r.get());
+  EXPECT_FLOAT_EQ(r->text->color.a, 1.f);
+  t.p.StepSeconds(2.5);
+  const Vec4 middle = t.Box(r.get());
+  EXPECT_NEAR(middle.y - start.y, 30.f, 1.5f);  // half of the 60 units' rise
+  EXPECT_FLOAT_EQ(middle.x, start.x);
+  EXPECT_LT(r->text->color.a, 0.8f);
+  EXPECT_GT(r->text->color.a, 0.7f);
+  t.p.StepSeconds(2.4);
+  ASSERT_TRUE(r != nullptr);
+  EXPECT_LT(r->text->color.a, 0.05f);
+  t.p.StepSeconds(0.2);
+  EXPECT_TRUE(r == nullptr);
+}
+
+}  // namespace
+}  // namespace eh
