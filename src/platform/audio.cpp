@@ -94,13 +94,27 @@ void Audio::Render(float* out, int frames) {
   if (!enabled_) std::fill(out, out + 2 * frames, 0.f);
 }
 
+int Audio::FramesForLocked(double seconds) {
+  if (suspended_ || !(seconds > 0.0)) return 0;
+  const double frames = seconds * mixer_.outputRate() + frameRemainder_;
+  const int whole = static_cast<int>(frames);
+  frameRemainder_ = frames - whole;
+  return whole;
+}
+
+std::span<const float> Audio::RenderFor(double seconds) {
+  std::lock_guard lock(mutex_);
+  const int frames = FramesForLocked(seconds);
+  frameOut_.resize(2 * static_cast<size_t>(frames));
+  if (frames == 0) return {};
+  mixer_.Mix(frameOut_.data(), frames);
+  if (!enabled_) std::fill(frameOut_.begin(), frameOut_.end(), 0.f);
+  return frameOut_;
+}
+
 void Audio::Skip(double seconds) {
   std::lock_guard lock(mutex_);
-  if (suspended_ || seconds <= 0.0) return;
-  const double frames = seconds * mixer_.outputRate() + skipRemainder_;
-  const int whole = static_cast<int>(frames);
-  skipRemainder_ = frames - whole;
-  mixer_.Skip(whole);
+  if (const int frames = FramesForLocked(seconds); frames > 0) mixer_.Skip(frames);
 }
 
 std::vector<std::string> Audio::played() const {

@@ -1,13 +1,16 @@
 // Audio: the service the game plays its sounds through. The game plays named
 // sounds of the game's sound bank with a volume, a pitch and a pan, loops a
-// track, and switches all sound on or off. A back end pulls the mixed output
-// (Render, from its audio thread if it has one) or, with no device, moves the
-// mixer on in step with time (Skip). Every voice that starts is recorded by
+// track, and switches all sound on or off. A back end takes the mixed output
+// of each frame's time (RenderFor) for its device or, with no device, moves the
+// mixer on by the same time (Skip): either way the mixer keeps step with the
+// game's frames, so what is heard, and which voices a voice limit lets in, is
+// the same with a device or without. Every voice that starts is recorded by
 // name until TakePlayed(), so tests and the simulator can tell what was heard.
 // Game-side calls come from the main thread; Render may come from any thread.
 #pragma once
 
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,7 +51,12 @@ class Audio {
   void SetOutputRate(int hz);
   // Back end: writes `frames` frames of interleaved stereo floats to `out`.
   void Render(float* out, int frames);
-  // Back end without a device: moves voices on by `seconds` of output.
+  // Back end with a device: mixes the output frames that `seconds` stand for
+  // (the fraction of a frame carried to the next call) into a buffer of the
+  // service's, valid until the next call. Empty while suspended.
+  std::span<const float> RenderFor(double seconds);
+  // Back end without a device: moves voices on by `seconds` of output, exactly
+  // as RenderFor would.
   void Skip(double seconds);
 
   // Names of the sounds started since construction or the last TakePlayed(), in order.
@@ -61,6 +69,7 @@ class Audio {
  private:
   bool StartLocked(int id, float volume, float pitch, float pan);
   int IdOf(std::string_view name) const;
+  int FramesForLocked(double seconds);
 
   static constexpr size_t kMaxRecorded = 4096;  // older names are dropped first
 
@@ -70,7 +79,8 @@ class Audio {
   std::vector<int> played_;
   bool enabled_ = true;
   bool suspended_ = false;
-  double skipRemainder_ = 0.0;
+  double frameRemainder_ = 0.0;  // of RenderFor and Skip
+  std::vector<float> frameOut_;
 };
 
 }  // namespace eh

@@ -176,12 +176,16 @@ void Mixer::Skip(int frames) {
   for (Voice& v : voices_) {
     if (!v.active) continue;
     v.age += frames;
+    // As Mix would: a fading voice ends with its fade, or with its sound when
+    // that comes first.
+    uint64_t n = static_cast<uint64_t>(frames);
     if (v.fadeLeft > 0) {
-      v.fadeLeft -= std::min(v.fadeLeft, frames);
+      n = std::min<uint64_t>(n, static_cast<uint64_t>(v.fadeLeft));
+      if (!v.loop) n = std::min(n, (v.end - v.pos + v.step - 1) / v.step);
+      v.fadeLeft -= static_cast<int>(n);
       if (v.fadeLeft == 0) v.active = false;
-      continue;
     }
-    v.pos += v.step * static_cast<uint64_t>(frames);
+    v.pos += v.step * n;
     if (v.pos < v.end) continue;
     if (v.loop) {
       v.pos %= v.end;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,88 @@ TEST(AudioTest, MasterSwitchAndSuspension) {
   audio.StopLoop("ambient");
   audio.Render(out.data(), 4800);
   EXPECT_EQ(audio.ActiveVoices(), 0);
+}
+
+// A back end with a device takes each frame's output (RenderFor), one without
+// moves the mixer on by the same time (Skip): both let in and end the same
+// voices, so what the game is heard to play does not depend on a device. A
+// pseudo-random hour of play in miniature: bursts over the voice limits, every
+// voice taken, sound switched off and on while voices end, a pause.
+TEST(AudioTest, RenderForKeepsStepWithSkip) {
+  Audio heard, unheard;
+  const SoundBank& bank = heard.bank();
+  uint32_t r = 12345u;
+  const auto next = [&r](uint32_t n) {
+    r = r * 1664525u + 1013904223u;
+    return (r >> 8) % n;
+  };
+  int64_t frames = 0;
+  double seconds = 0.0;
+  for (int frame = 0; frame < 1500; ++frame) {
+    const int what = static_cast<int>(next(40));
+    for (Audio* a : {&heard, &unheard}) {
+      if (frame == 0) a->Loop("ambient");
+      if (frame == 700) a->StopLoop("ambient");
+      if (frame == 900) a->SetSuspended(true);
+      if (frame == 960) a->SetSuspended(false);
+    }
+    const uint32_t saved = r;
+    for (Audio* a : {&heard, &unheard}) {
+      r = saved;
+      if (what < 20) a->Play(bank.def(static_cast<int>(next(bank.size()))).name, 1.f, 0.5f + 0.1f * next(10));
+      if (what == 20) {
+        for (int i = 0; i < 50; ++i) a->Play(bank.def(static_cast<int>(next(bank.size()))).name);
+      }
+      if (what == 21) a->SetEnabled(!a->enabled());
+    }
+    // Frames of uneven length, as a device's clock gives them.
+    const double delta = (frame % 7 == 3) ? 0.0331 : 1.0 / 60.0;
+    const std::span<const float> out = heard.RenderFor(delta);
+    unheard.Skip(delta);
+    if (frame < 900 || frame >= 960) seconds += delta;
+    frames += static_cast<int64_t>(out.size() / 2);
+    ASSERT_EQ(heard.TakePlayed(), unheard.TakePlayed()) << "frame " << frame;
+    for (int id = 0; id < bank.size(); ++id) {
+      ASSERT_EQ(heard.ActiveVoices(bank.def(id).name), unheard.ActiveVoices(bank.def(id).name))
+          << bank.def(id).name << " at frame " << frame;
+    }
+  }
+  // Every frame's time became output, the fractions of a frame carried on.
+  EXPECT_NEAR(static_cast<double>(frames), seconds * 48000.0, 1.0);
+  heard.SetSuspended(true);
+  EXPECT_TRUE(heard.RenderFor(0.5).empty());
+}
+
+// A voice stopped just before its sound ends is over when its sound ends,
+// moved on by Mix or by Skip alike: the slot it leaves goes to the next voice
+// rather than pushing out the oldest one when every slot is taken.
+TEST(MixerTest, SkipEndsAStoppedVoiceWithItsSound) {
+  const auto def = [](const char* name, float seconds, int maxVoices) {
+    SynthLayer l;
+    l.wave = Wave::Sine;
+    l.sustain = seconds;
+    l.decay = 0.f;
+    SoundDef d;
+    d.name = name;
+    d.recipe.layers = {l};
+    d.maxVoices = maxVoices;
+    return d;
+  };
+  const SoundBank bank({def("long", 1.f, Mixer::kMaxVoices), def("short", 0.0625f, 1)});
+  const int shortLength = bank.length(1);  // 3000 frames
+  for (const bool skip : {false, true}) {
+    SCOPED_TRACE(skip ? "Skip" : "Mix");
+    Mixer mixer(bank);
+    std::vector<float> out(2 * 48000);
+    const auto advance = [&](int frames) { skip ? mixer.Skip(frames) : mixer.Mix(out.data(), frames); };
+    for (int i = 0; i < Mixer::kMaxVoices - 1; ++i) ASSERT_TRUE(mixer.Start(0, 0.01f, 1.f, 0.f));
+    ASSERT_TRUE(mixer.Start(1, 0.01f, 1.f, 0.f));
+    advance(shortLength - 50);
+    mixer.Stop(1);  // fades over 192 frames; the sound has 50 left
+    advance(100);
+    ASSERT_TRUE(mixer.Start(0, 0.01f, 1.f, 0.f));
+    EXPECT_EQ(mixer.ActiveVoices(0), Mixer::kMaxVoices);
+  }
 }
 
 // At another device rate a sound lasts as long in seconds.
