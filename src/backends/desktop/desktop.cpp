@@ -19,6 +19,7 @@
 #include "backends/desktop/desktop_window.h"
 #include "backends/desktop/frame_stats.h"
 #include "backends/desktop/screenshot.h"
+#include "backends/desktop/sdl_audio.h"
 #include "host/service_bundle.h"
 #include "platform/device.h"
 #include "platform/log.h"
@@ -123,6 +124,7 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   Engine* InputEngine() override { return engine_.get(); }
 
   bool OpenStore();
+  void OpenAudio();
   void FirstLaunch();
   void AfterFrame();
   void RunFrame(double delta);
@@ -133,6 +135,7 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
 
   DesktopConfig config_;
   DesktopWindow window_;
+  SdlAudioOutput audio_;  // closed before the window ends SDL
   bool scripted_ = false;
 
   Log log_;  // outlives the runs: the store writes its warnings here
@@ -178,10 +181,18 @@ int DesktopApp::Open() {
     if (line.level == LogLevel::Warning) std::fprintf(stderr, "[warning] %s\n", line.text.c_str());
   };
   if (!OpenStore()) return 3;
+  // Scripts run faster than time and are heard by no one.
+  if (!scripted_) OpenAudio();
   device_.appVersion = config_.appVersion.empty() ? EH_APP_VERSION : config_.appVersion;
   device_.systemMemoryMB = config_.memoryMB > 0 ? config_.memoryMB : (SystemMemoryMB() > 0 ? SystemMemoryMB() : 4096);
   device_.decimalSeparator = config_.decimalSeparator.empty() ? SystemDecimalSeparator() : config_.decimalSeparator;
   return 0;
+}
+
+// A machine without a sound device plays silently and says so once.
+void DesktopApp::OpenAudio() {
+  std::string why;
+  if (!audio_.Open(&why)) std::fprintf(stderr, "horizon: no audio output (%s); playing without sound\n", why.c_str());
 }
 
 bool DesktopApp::OpenStore() {
@@ -233,6 +244,7 @@ void DesktopApp::OnWindowChanged() {
   const bool wantPause = window_.wantsPause();
   if (wantPause == pausedByWindow_ || scripted_) return;
   pausedByWindow_ = wantPause;
+  audio_.SetPaused(wantPause);
   if (config_.fixedStep && wantPause) pausedAt_ = std::chrono::steady_clock::now();
   if (config_.fixedStep && !wantPause) {
     // While still paused, the game's clock moves by the real time spent in the
@@ -254,8 +266,12 @@ void DesktopApp::RunFrame(double delta) {
   if (config_.hooks.frameInput) config_.hooks.frameInput(*this, engine_->input());
   engine_->Frame(delta);
   engine_->input().ClearKeys();
-  // No audio device: the mixer moves on with the frames, as the simulator's does.
-  services_->audio().Skip(delta);
+  // The mixer moves on with the frames, heard or not, as the simulator's does.
+  if (audio_.open()) {
+    audio_.Queue(services_->audio().RenderFor(delta));
+  } else {
+    services_->audio().Skip(delta);
+  }
   if (scripted_ || config_.fixedStep) manualClock_.AdvanceSeconds(delta * engine_->time().timeScale);
   if (config_.hooks.frameDone) config_.hooks.frameDone(*engine_);
   const auto t1 = std::chrono::steady_clock::now();
