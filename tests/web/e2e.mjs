@@ -6,7 +6,9 @@
 //   the canvas shows the black hole and the interface, a lost WebGL context
 //   comes back, the save code goes out (clipboard, field, download) and comes
 //   back in through the options screen after localStorage was cleared, also by
-//   way of horizon-sim, and the page stays under its download budget.
+//   way of horizon-sim, and the page stays under its download budget. Sound
+//   starts with the first touch, is heard after a kill, stops while the page is
+//   hidden, and a browser without Web Audio plays silently with one line.
 //
 //   node e2e.mjs <web dir> [--screenshot out.png]
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium or playwright-core).
@@ -192,6 +194,10 @@ try {
 
   let s = await state();
   check(s.scene === "Main", "the Main scene runs", s.scene);
+  const audio = (newPeak = false) => page.evaluate((p) => window.ehAudio(p), newPeak);
+  const silentBefore = await audio();
+  check(silentBefore.state === "none" && silentBefore.sentFrames === 0, "no sound before the first touch",
+        JSON.stringify(silentBefore));
   check(/Black Hole/.test(s.tutorial.text) && s.tutorial.visible, "the tutorial text is shown",
         JSON.stringify(s.tutorial));
   const canvasCss = await page.evaluate(() => {
@@ -216,6 +222,26 @@ try {
     s = await state();
   }
   check(s.money > money0, "touch taps on planets raise the money", `${money0} -> ${s.money} after ${tapped} taps`);
+  // The taps started the sound (the worklet loads meanwhile); kills from now on
+  // are heard over the quiet ambient loop, whose peak is about 0.09.
+  await page.waitForFunction(() => window.ehAudio().playedFrames > 0, null, {timeout: 10000}).catch(() => {});
+  await audio(true);
+  let heard = await audio();
+  for (let i = 0; i < 60 && heard.peak <= 0.15; i++) {
+    const target = s.screen.obstacles.find((o) => o.y > 0.3 * s.screen.height) || s.screen.obstacles[0];
+    if (target) {
+      const p = await toPage(target.x, target.y);
+      await page.touchscreen.tap(p.x, p.y);
+    }
+    await frames(3);
+    s = await state();
+    heard = await audio();
+  }
+  console.log("sound after the kills:", JSON.stringify(heard));
+  check(heard.state === "running" && heard.rate > 0 && heard.playedFrames > 0, "the first touch starts the sound",
+        JSON.stringify(heard));
+  check(heard.audibleFrames > 0 && heard.peak > 0.15 && heard.peak <= 0.98,
+        "the mixer sends audible samples after a kill, within full scale", JSON.stringify(heard));
   const vibrations = await page.evaluate(() => window.ehVibrations);
   check(vibrations.length > 0 && vibrations.every((v) => v > 0), "hits vibrate through navigator.vibrate",
         JSON.stringify(vibrations.slice(0, 10)));
@@ -278,6 +304,13 @@ try {
         JSON.stringify({hiddenFrames, frames: whileHidden.frames, paused: whileHidden.paused}));
   check(whileHidden.saved.startsWith("EHPREFS 1"), "hiding the page flushes the store to localStorage",
         whileHidden.saved.slice(0, 40));
+  const suspended = await page.waitForFunction(() => window.ehAudio().state === "suspended", null, {timeout: 5000})
+                              .then(() => true, () => false);
+  const hiddenAudio = await audio();
+  await page.waitForTimeout(300);
+  const hiddenLater = await audio();
+  check(suspended && hiddenLater.playedFrames === hiddenAudio.playedFrames, "a hidden page's sound is suspended",
+        JSON.stringify({hiddenAudio, hiddenLater}));
   s = await state();
 
   // The canvas shows the black hole (a dark centre in a glowing ring) and the
@@ -337,6 +370,9 @@ try {
   await setHidden(false);
   await frames(3);
   check((await state()).paused === false, "a visible page resumes");
+  const resumed = await page.waitForFunction((n) => window.ehAudio().state === "running" && window.ehAudio().playedFrames > n,
+                                             hiddenLater.playedFrames, {timeout: 10000}).then(() => true, () => false);
+  check(resumed, "and its sound plays again", JSON.stringify(await audio()));
 
   // A reload keeps money and levels (hidden first, so nothing runs after the state is read).
   await setHidden(true);
@@ -496,6 +532,27 @@ try {
                            .then(() => true, () => false);
   check(offlineReady, "the page starts offline from the service worker's cache");
   await offline.close();
+
+  // A browser without Web Audio: the game plays on silently, and says so once.
+  const mute = await browser.newContext({viewport: {width: 390, height: 844}, hasTouch: true});
+  await mute.addInitScript(() => {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+  });
+  const page3 = await mute.newPage();
+  const muteLines = [];
+  page3.on("console", (m) => muteLines.push(m.text()));
+  await page3.goto(url);
+  await page3.waitForFunction(() => window.ehReady === true, null, {timeout: 30000});
+  await page3.touchscreen.tap(195, 500);
+  const muteFrames = await page3.evaluate(() => window.ehFrames);
+  await page3.waitForFunction((n) => window.ehFrames > n + 5, muteFrames, {timeout: 20000});
+  const muteAudio = await page3.evaluate(() => window.ehAudio());
+  const audioLines = muteLines.filter((l) => /audio/i.test(l));
+  check(muteAudio.state === "unavailable" && audioLines.length === 1 &&
+        audioLines[0] === "web: no audio output (this browser has no Web Audio); playing without sound",
+        "without Web Audio the page plays silently with one console line", JSON.stringify({muteAudio, audioLines}));
+  await mute.close();
 
   await context.close();
   // --- a session recorded on the page (?record) replays in the simulator ------

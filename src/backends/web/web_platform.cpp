@@ -15,6 +15,7 @@
 #include "backends/common/system_clock.h"
 #include "backends/gl/renderer.h"
 #include "backends/web/local_storage.h"
+#include "backends/web/web_audio.h"
 #include "backends/web/web_bridge.h"
 #include "backends/web/web_canvas.h"
 #include "backends/web/web_haptics.h"
@@ -169,6 +170,7 @@ class WebPlatform {
   double hiddenAtMs_ = 0;
   WebHaptics haptics_;
   WebBridge bridge_;
+  WebAudioOutput audio_;
   std::unique_ptr<ServiceBundle> services_;
   TouchTracker touches_;
   std::unique_ptr<Engine> engine_;
@@ -313,6 +315,7 @@ bool WebPlatform::Start() {
   engine_ = services_->MakeEngine(seed, 1, 1);
   UpdateCanvasSize();
   InstallCallbacks();
+  audio_.Install();
 
   if (!hooks_.start || !hooks_.start(*engine_, &error)) {
     return Fail("The game could not start: " + (error.empty() ? std::string("nothing to start") : error));
@@ -364,8 +367,8 @@ void WebPlatform::Frame() {
   if (hooks_.frameInput) hooks_.frameInput(*engine_, engine_->input());
   engine_->Frame(delta);
   engine_->input().ClearKeys();
-  // No audio output yet: the mixer moves on with the frames, as the simulator's does.
-  services_->audio().Skip(delta);
+  // Heard or not, the mixer moves on with the frames, as the simulator's does.
+  audio_.Feed(services_->audio(), delta);
   if (options_.fixedStep) manualClock_.AdvanceSeconds(delta * engine_->time().timeScale);
   if (bridge_.TakeRestartRequest()) {
     // An imported save is in localStorage: the page starts again from it, as
@@ -452,6 +455,7 @@ void WebPlatform::OnVisibility(bool hidden) {
     touches_.CancelAll();
     mouseDown_ = false;
     engine_->Pause(true);  // pause callbacks, then the store is flushed
+    audio_.SetHidden(true);
     emscripten_pause_main_loop();
   } else {
     if (options_.fixedStep) {
@@ -461,6 +465,7 @@ void WebPlatform::OnVisibility(bool hidden) {
       if (hooks_.clockShifted) hooks_.clockShifted(*engine_, away);
     }
     engine_->Pause(false);
+    audio_.SetHidden(false);
     lastFrameMs_ = -1;  // time spent hidden is not a frame
     emscripten_resume_main_loop();
   }
@@ -470,6 +475,7 @@ void WebPlatform::OnPageHide() {
   if (quit_ || !engine_) return;
   quit_ = true;
   engine_->Quit();  // quit callbacks, then the store is flushed
+  audio_.SetHidden(true);
   emscripten_pause_main_loop();
 }
 

@@ -10,8 +10,9 @@
 //     requested once; vibration through navigator.vibrate; the real local
 //     clock; notifications kept in the headless service's pending list (the
 //     web has no scheduler for them).
-//   - Lifecycle: the page hidden = Pause(true) and the frame loop stops;
-//     visible again = Pause(false); pagehide = Quit().
+//   - Sound through Web Audio from the first touch on (web_audio.h).
+//   - Lifecycle: the page hidden = Pause(true), sound suspended and the frame
+//     loop stops; visible again = Pause(false); pagehide = Quit().
 //   - For tests and tools, on window: ehReady (true once the first frame is
 //     drawn), ehFirstFrameMs (ms after navigation), ehFrames (frames drawn),
 //     ehState() (the state hook's JSON, parsed: the program gives the

@@ -1,0 +1,28 @@
+// The web page's audio output (web_audio.js, linked before the program): Web
+// Audio started on the player's first touch, fed each frame with the mixer's
+// output of the frame's time. Until sound runs (before the first touch, while
+// the page is hidden, with no Web Audio) the mixer moves on by the same time
+// unheard, so what plays is the same either way.
+#pragma once
+
+namespace eh {
+class Audio;
+}
+
+namespace eh::web {
+
+class WebAudioOutput {
+ public:
+  // Listens for the first touch, click or key (call once the page is set up).
+  void Install();
+  // One frame of `seconds`: heard when the page's sound runs, else skipped.
+  void Feed(Audio& audio, double seconds);
+  // The page was hidden (sound suspended, its queue dropped) or shown again.
+  void SetHidden(bool hidden);
+
+ private:
+  int rate_ = 0;       // the context's rate given to the mixer
+  int nextSound_ = 0;  // sounds of the bank made so far, one a frame
+};
+
+}  // namespace eh::web
