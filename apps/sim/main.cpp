@@ -4,12 +4,15 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 
 #include "backends/common/file_store.h"
+#include "backends/common/wav_writer.h"
 #include "host/game_start.h"
 #include "host/headless_host.h"
+#include "platform/sound_bank.h"
 #include "sim/balance.h"
 #include "sim/options.h"
 #include "sim/runner.h"
@@ -126,6 +129,12 @@ int main(int argc, char** argv) {
     }
   }
 
+  eh::WavWriter wav;
+  if (!opts.wavPath.empty() && !wav.Open(opts.wavPath, 2, eh::SoundBank::kSampleRate)) {
+    std::cerr << "horizon-sim: cannot write '" << opts.wavPath << "'\n";
+    return 2;
+  }
+
   eh::HostConfig config;
   config.seed = opts.seed;
   config.fps = opts.fps;
@@ -137,6 +146,7 @@ int main(int argc, char** argv) {
   config.screenWidth = opts.screenWidth;
   config.screenHeight = opts.screenHeight;
   config.start = eh::GameStart(data);
+  if (wav.open()) config.audioOut = [&wav](std::span<const float> samples) { wav.Write(samples); };
   eh::HeadlessHost host(config);
   // Two programs on one save would undo each other's progress.
   if (const auto* file = dynamic_cast<const eh::FileStore*>(&host.store());
@@ -157,5 +167,9 @@ int main(int argc, char** argv) {
   if (status == 0 && opts.hasBot) status = runner.RunBot(opts.bot, opts.botSeconds);
   // The application quits at the end of the run, flushing the store.
   if (host.running()) host.Quit();
+  if (wav.open() && !wav.Close()) {
+    std::cerr << "horizon-sim: cannot write '" << opts.wavPath << "'\n";
+    return status != 0 ? status : 2;
+  }
   return status;
 }

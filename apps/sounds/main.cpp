@@ -3,48 +3,12 @@
 // looking at the sounds outside the game.
 //   horizon-sounds OUT_DIR [NAME...]
 #include <cmath>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "backends/common/wav_writer.h"
 #include "platform/sound_bank.h"
-
-namespace {
-
-void Put32(std::ofstream& f, uint32_t v) {
-  const char b[4] = {char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
-  f.write(b, 4);
-}
-void Put16(std::ofstream& f, uint16_t v) {
-  const char b[2] = {char(v), char(v >> 8)};
-  f.write(b, 2);
-}
-
-bool WriteWav(const std::string& path, const float* s, int n, int rate) {
-  std::ofstream f(path, std::ios::binary);
-  if (!f) return false;
-  f.write("RIFF", 4);
-  Put32(f, 36u + 2u * static_cast<uint32_t>(n));
-  f.write("WAVEfmt ", 8);
-  Put32(f, 16);
-  Put16(f, 1);
-  Put16(f, 1);
-  Put32(f, static_cast<uint32_t>(rate));
-  Put32(f, static_cast<uint32_t>(rate) * 2u);
-  Put16(f, 2);
-  Put16(f, 16);
-  f.write("data", 4);
-  Put32(f, 2u * static_cast<uint32_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const float v = s[i] > 1.f ? 1.f : (s[i] < -1.f ? -1.f : s[i]);
-    Put16(f, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v * 32767.f))));
-  }
-  return static_cast<bool>(f);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
@@ -72,7 +36,11 @@ int main(int argc, char** argv) {
       sq += static_cast<double>(s[i]) * s[i];
     }
     const std::string path = dir + "/" + name + ".wav";
-    if (!WriteWav(path, s, n, bank.sampleRate())) {
+    eh::WavWriter wav;
+    bool written = wav.Open(path, 1, bank.sampleRate());
+    wav.Write({s, static_cast<size_t>(n)});
+    written = wav.Close() && written;
+    if (!written) {
       std::fprintf(stderr, "horizon-sounds: cannot write %s\n", path.c_str());
       return 1;
     }

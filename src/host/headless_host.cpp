@@ -35,6 +35,7 @@ void HeadlessHost::StartRun() {
   o.clockStart = idleClock_;
   o.store = store_.get();
   o.bridge = &bridge_;
+  o.audioOut = config_.audioOut;
   platform_ = std::make_unique<HeadlessPlatform>(o);
   DeviceInfo& d = platform_->device();
   d.appVersion = config_.version;

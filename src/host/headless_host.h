@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct HostConfig {
   // Puts the game on each new engine (registers its scenes, loads the first);
   // GameStart(data) for the game's own scenes.
   GameHost::StartHook start;
+  // Set: every run's mixed sound, frame by frame (HeadlessOptions::audioOut).
+  std::function<void(std::span<const float>)> audioOut;
 };
 
 class HeadlessHost : public GameHost {

@@ -132,6 +132,10 @@ const ValueOption kValueOptions[] = {
      [](const std::string& v, SimOptions& o, std::string* e) {
        return NonEmpty(v, &o.reportPath, "--report needs a file path", e);
      }},
+    {"--wav",
+     [](const std::string& v, SimOptions& o, std::string* e) {
+       return NonEmpty(v, &o.wavPath, "--wav needs a file path", e);
+     }},
     {"--screen",
      [](const std::string& v, SimOptions& o, std::string* e) {
        if (ParseScreenSize(v, &o.screenWidth, &o.screenHeight)) return true;
@@ -230,6 +234,8 @@ Options
   --report FILE.csv     one row per game minute: time_s, money, the three
                         levels, stage index, bosses won, prestige, seconds
                         with a living target on screen
+  --wav FILE.wav        the run's sound as a device would play it (16-bit
+                        stereo, 48 kHz)
   --help                this text
 
 )";

@@ -31,6 +31,7 @@ struct SimOptions {
   double botSeconds = 0;               // --for
   bool hasBot = false;
   std::string reportPath;              // --report FILE.csv
+  std::string wavPath;                 // --wav FILE.wav: the run's sound
   std::string scenarioPath;            // positional; "-" is standard input
   bool help = false;                   // --help
 };

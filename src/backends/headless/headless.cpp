@@ -28,7 +28,11 @@ void HeadlessPlatform::Step(int frames) {
     touches_.Publish(engine_->input());
     engine_->Frame(options_.frameDelta);
     engine_->input().ClearKeys();
-    services_->audio().Skip(options_.frameDelta);
+    if (options_.audioOut) {
+      options_.audioOut(services_->audio().RenderFor(options_.frameDelta));
+    } else {
+      services_->audio().Skip(options_.frameDelta);
+    }
     clock_.AdvanceSeconds(options_.frameDelta);
   }
 }

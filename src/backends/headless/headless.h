@@ -2,11 +2,14 @@
 // in-memory (or file) store, a captured log, a manual wall clock that advances
 // by each frame's real delta (like a device clock, it ignores timeScale), and
 // recorded haptics, sounds, notifications and analytics. Audio has no device
-// here: the mixer moves on with the frames, so voices end as they would when heard.
+// here: the mixer moves on with the frames, so voices end as they would when
+// heard; or, for listening to a run, each frame's output goes to `audioOut`.
 // Every test and the simulator run the game on it.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "host/service_bundle.h"
@@ -31,6 +34,8 @@ struct HeadlessOptions {
   PreferenceStore* store = nullptr;
   // Clipboard and restart requests: null means the run's own; otherwise not owned.
   AppBridge* bridge = nullptr;
+  // Set: each frame's mixed output (interleaved stereo at 48 kHz), as a device would get it.
+  std::function<void(std::span<const float>)> audioOut;
 };
 
 class HeadlessPlatform {
