@@ -21,7 +21,7 @@ import {gzipSync} from "node:zlib";
 const SKIP = 77;
 const CHROMIUM = process.env.EH_CHROMIUM || "/usr/bin/chromium";
 const FIRST_FRAME_BOUND_MS = 10000;  // generous: shared CI machines; the measured time is printed
-const BUDGET_BYTES = 300000;         // the whole first load (every file of the page), gzip-compressed
+const BUDGET_BYTES = 300000;         // the whole first load (every file a first visit fetches), gzip-compressed
 
 const webDir = process.argv[2];
 const shotAt = process.argv.indexOf("--screenshot");
@@ -57,17 +57,24 @@ function check(ok, what, detail = "") {
 }
 
 // --- download budget --------------------------------------------------------
+// A first visit fetches the page, the service worker and the files the worker
+// keeps; other files (the large install icon) come only when they are asked for.
 {
-  let total = 0;
+  const swText = readFileSync(join(webDir, "sw.js"), "utf8");
+  const kept = JSON.parse(/const FILES = (\[[^\]]*\])/.exec(swText)[1]).map((f) => (f === "./" ? "index.html" : f));
+  const firstLoad = new Set([...kept, "sw.js"]);
+  let total = 0, firstTotal = 0;
   const rows = [];
   for (const name of readdirSync(webDir).sort().filter((n) => !n.endsWith(".gz") && !n.endsWith(".tmp"))) {
     const data = readFileSync(join(webDir, name));
     const gz = gzipSync(data, {level: 9}).length;
     total += gz;
-    rows.push(`  ${name.padEnd(22)} ${String(data.length).padStart(9)} B  ${String(gz).padStart(8)} B gzip`);
+    if (firstLoad.has(name)) firstTotal += gz;
+    rows.push(`  ${name.padEnd(22)} ${String(data.length).padStart(9)} B  ${String(gz).padStart(8)} B gzip` +
+              (firstLoad.has(name) ? "" : "  (not in the first load)"));
   }
-  console.log("files of the page:\n" + rows.join("\n") + `\n  total gzip: ${total} B`);
-  check(total <= BUDGET_BYTES, `whole page is at most ${BUDGET_BYTES} B gzip`, `${total} B`);
+  console.log("files of the page:\n" + rows.join("\n") + `\n  total gzip: ${total} B, first load ${firstTotal} B`);
+  check(firstTotal <= BUDGET_BYTES, `the page's first load is at most ${BUDGET_BYTES} B gzip`, `${firstTotal} B`);
 }
 
 // --- installable page: manifest and icons -------------------------------------
