@@ -6,6 +6,8 @@
 // was there; a file is loaded exactly as the parser reads it; anything that is
 // not the store's own is left as it was; the next save of a saving store loads
 // back intact.
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,19 +25,45 @@
 
 namespace {
 
+void RemoveFolder();
+
+// In memory where the machine has /dev/shm: the store syncs every file it
+// writes. Removed at exit (never destroyed, so the exit handler can name it).
 const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/eh_fuzz_filestore_XXXXXX";
-    FUZZ_CHECK(::mkdtemp(pattern) != nullptr, "no temporary folder");
-    return std::string(pattern);
+  static const std::string* folder = [] {
+    struct stat st;
+    std::string pattern = ::stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) ? "/dev/shm" : "/tmp";
+    pattern += "/eh_fuzz_filestore_XXXXXX";
+    FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr, "no temporary folder");
+    std::atexit(RemoveFolder);
+    return new std::string(pattern);
   }();
-  return folder;
+  return *folder;
 }
 
+// Empties `dir` (made if missing). What an input leaves is flat: files, links,
+// FIFOs and at most one empty folder (the save's path), so no recursion is needed.
 void Clear(const std::string& dir) {
-  const std::string cmd = "rm -rf '" + dir + "'";
-  FUZZ_CHECK(std::system(cmd.c_str()) == 0, "cannot clear %s", dir.c_str());
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (const dirent* e = ::readdir(d)) {
+      const std::string name = e->d_name;
+      if (name == "." || name == "..") continue;
+      if (::unlinkat(::dirfd(d), e->d_name, 0) != 0) {
+        FUZZ_CHECK(::unlinkat(::dirfd(d), e->d_name, AT_REMOVEDIR) == 0, "cannot remove %s/%s", dir.c_str(),
+                   e->d_name);
+      }
+    }
+    ::closedir(d);
+    return;
+  }
   FUZZ_CHECK(::mkdir(dir.c_str(), 0755) == 0, "cannot make %s", dir.c_str());
+}
+
+void RemoveFolder() {
+  const std::string dir = Folder() + "/d";
+  Clear(dir);
+  ::rmdir(dir.c_str());
+  ::rmdir(Folder().c_str());
 }
 
 void Write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }

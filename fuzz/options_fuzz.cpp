@@ -14,22 +14,11 @@
 #include "host/game_start.h"
 #include "scenes/data_reader.h"
 #include "scenes/scenes.h"
+#include "scratch_data.h"
 #include "sim/options.h"
 #include "sim/scenario.h"
 
 namespace {
-
-const nlohmann::json& AssetsDocument() {
-  static nlohmann::json doc;
-  static const bool read = [] {
-    std::string error;
-    const bool ok = eh::ReadGameData(eh::DefaultAssetsDir(), &doc, &error);
-    FUZZ_CHECK(ok, "assets: %s", error.c_str());
-    return ok;
-  }();
-  (void)read;
-  return doc;
-}
 
 void CheckReason(bool ok, const std::string& error) {
   if (ok) return;
@@ -74,21 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<std::pair<std::string, std::string>> texts = flags.sets;
   eh::DataOverrides overrides;
   error.clear();
+  fuzz::ScratchData& scratch = fuzz::ScratchData::Get();
   if (desktopOk && eh::ParseDataOverrides(texts, &overrides, &error)) {
-    nlohmann::json doc = AssetsDocument();
     for (const auto& [path, value] : overrides) {
       error.clear();
-      CheckReason(eh::SetGameDataValue(doc, path, value, &error), error);
+      CheckReason(scratch.Set(path, value, &error), error);
     }
+    scratch.Restore();
   } else if (desktopOk) {
     CheckReason(false, error);
   }
   if (simOk) {
-    nlohmann::json doc = AssetsDocument();
     for (const auto& [path, value] : sim.sets) {
       error.clear();
-      CheckReason(eh::SetGameDataValue(doc, path, value, &error), error);
+      CheckReason(scratch.Set(path, value, &error), error);
     }
+    scratch.Restore();
   }
   return 0;
 }

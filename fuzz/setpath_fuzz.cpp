@@ -13,22 +13,7 @@
 #include "host/game_start.h"
 #include "scenes/data_reader.h"
 #include "scenes/scenes.h"
-
-namespace {
-
-const nlohmann::json& AssetsDocument() {
-  static nlohmann::json doc;
-  static const bool read = [] {
-    std::string error;
-    const bool ok = eh::ReadGameData(eh::DefaultAssetsDir(), &doc, &error);
-    FUZZ_CHECK(ok, "assets: %s", error.c_str());
-    return ok;
-  }();
-  (void)read;
-  return doc;
-}
-
-}  // namespace
+#include "scratch_data.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
@@ -42,19 +27,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!error.empty(), "a value refused without a reason");
     return 0;
   }
-  nlohmann::json doc = AssetsDocument();
+  fuzz::ScratchData& scratch = fuzz::ScratchData::Get();
+  bool allSet = true;
   for (const auto& [path, value] : overrides) {
     error.clear();
-    const bool set = eh::SetGameDataValue(doc, path, value, &error);
+    const bool set = scratch.Set(path, value, &error);
     FUZZ_CHECK(set || !error.empty(), "a path refused without a reason");
     if (eh::JsonDeeperThan(value, eh::kMaxValueDepth)) FUZZ_CHECK(!set, "a value nested too deep was set");
-    if (!set) return 0;
+    if (!set) {
+      allSet = false;
+      break;
+    }
   }
-  if (check) {
+  if (allSet && check) {
     eh::GameData game;
     error.clear();
-    const bool ok = eh::CheckGameData(doc, &game, &error);
+    const bool ok = eh::CheckGameData(scratch.doc(), &game, &error);
     FUZZ_CHECK(ok || error.rfind("assets/", 0) == 0, "a refusal that names no data file: %s", error.c_str());
   }
+  scratch.Restore();
   return 0;
 }
