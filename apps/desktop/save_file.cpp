@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +10,7 @@
 #include <string>
 
 #include "backends/common/file_store.h"
+#include "backends/desktop/desktop.h"
 #include "platform/log.h"
 #include "state/save_transfer.h"
 
@@ -20,16 +20,6 @@ namespace {
 int Fail(const std::string& why) {
   std::fprintf(stderr, "horizon: %s\n", why.c_str());
   return 1;
-}
-
-bool MakeDirs(const std::string& path) {
-  for (size_t i = 1; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      if (mkdir(path.substr(0, i).c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-  }
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool ReadAll(const std::string& path, std::string* text) {
@@ -50,11 +40,23 @@ std::string OneLine(std::string text) {
   return text;
 }
 
+// Opening a save the program may write (a damaged file set aside, say) warns
+// on stderr, and so does everything after; a save it can't write gets the
+// caller's one line instead of the store's own warning.
+void ReportWarnings(const FileStore& store, Log* log) {
+  if (!store.saves()) return;
+  for (const LogLine& line : log->lines()) {
+    if (line.level == LogLevel::Warning) std::fprintf(stderr, "[warning] %s\n", line.text.c_str());
+  }
+  SendWarningsToStderr(log);
+}
+
 int Export(const std::string& savePath, const std::string& out) {
   struct stat st {};
   if (stat(savePath.c_str(), &st) != 0) return Fail("no save to export at " + savePath);
   Log log;
   FileStore store(savePath, &log);
+  ReportWarnings(store, &log);
   if (store.status() == FileStore::Status::kUnavailable) return Fail(store.problem());
   const std::string code = ExportSaveCode(store);
   if (out == "-") {
@@ -68,15 +70,15 @@ int Export(const std::string& savePath, const std::string& out) {
   return 0;
 }
 
-int Import(const std::string& dir, const std::string& savePath, const std::string& in) {
+int Import(const std::string& savePath, const std::string& in) {
   std::string text;
   if (!ReadAll(in, &text)) return Fail("cannot read " + in);
   std::vector<PreferenceStore::Entry> entries;
   std::string error;
   if (!ReadImportCode(text, &entries, &error)) return Fail(error);
-  if (!MakeDirs(dir)) return Fail("cannot create the data folder " + dir);
   Log log;
   FileStore store(savePath, &log);
+  ReportWarnings(store, &log);
   if (!store.saves()) return Fail(store.problem() + "; the save is unchanged");
   if (!ReplaceStore(store, entries, &error)) return Fail(error);
   std::fprintf(stderr, "horizon: imported the save: %s\n",
@@ -91,7 +93,7 @@ int RunSaveFileFlag(const Flags& flags) {
   if (dir.empty()) dir = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (dir.empty()) return Fail("no data folder: set HOME or pass --data-dir DIR");
   const std::string savePath = dir + "/save.txt";
-  return flags.exportSavePath.empty() ? Import(dir, savePath, flags.importSavePath)
+  return flags.exportSavePath.empty() ? Import(savePath, flags.importSavePath)
                                       : Export(savePath, flags.exportSavePath);
 }
 

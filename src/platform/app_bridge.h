@@ -15,6 +15,11 @@ class AppBridge {
 
   // Puts `text` on the clipboard; false where the platform can't or may not.
   virtual bool CopyText(const std::string& text);
+  // How the last copy CopyText took has ended. Most platforms copy at once; the
+  // web page's Clipboard API answers later (pending until then) and may still
+  // refuse, in which case the text is shown in the field to copy by hand.
+  enum class CopyState { kCopied, kPending, kRefused };
+  [[nodiscard]] virtual CopyState copyState() const { return CopyState::kCopied; }
   // The clipboard's text; "" when it is empty or can't be read.
   virtual std::string ClipboardText();
 

@@ -68,6 +68,11 @@ class PreferenceStore {
   // Where warnings go (may be null; not owned, must outlive the store).
   void SetLog(Log* log) { log_ = log; }
   [[nodiscard]] Log* log() const { return log_; }
+  // Why what is written here will not outlast the program (its storage can't
+  // be made, read or written, or another program holds it), one sentence naming
+  // the cause; empty while saves reach storage, and for a store that is kept in
+  // memory by design.
+  [[nodiscard]] virtual std::string unsavedReason() const { return {}; }
 
  protected:
   // Writes the serialized form to storage; false on failure, after logging why

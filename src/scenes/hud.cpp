@@ -310,6 +310,7 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
   BuildOptionsScreen(ui, data.hud.texts, top.optionsOpen);
   BuildOfflineScreen(ui, data.hud.texts);
   BuildTurnScreen(ui, data.hud.texts.turnPhone);
+  BuildSaveNotice(ui, data.hud.topBarHeight);
   BuildDiagnostics(ui);
   return refs;
 }

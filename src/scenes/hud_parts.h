@@ -115,6 +115,9 @@ Options* BuildOptionsScreen(Ui& ui, const HudTexts& texts, Button* openButton);
 // The save code's heading and buttons on the options panel, and the dialog they open.
 void BuildSaveTransfer(Ui& ui, Object* optionsPanel);
 OfflineRewardScreen* BuildOfflineScreen(Ui& ui, const HudTexts& texts);
+// While the store's saves don't reach storage: a notice under the top bar,
+// for a few seconds, that progress can't be saved and why (nothing otherwise).
+void BuildSaveNotice(Ui& ui, float topBarHeight);
 // The frame counter of diagnostic builds (switched off).
 void BuildDiagnostics(Ui& ui);
 // The card a handheld device held sideways shows over everything.

@@ -1,18 +1,21 @@
 // The screens over the heads-up display of "Main", each on its own root
 // canvas: the tutorial, the options (with the save code's export and import)
-// and the offline reward; the frame counter
-// of diagnostic builds; the card asking to turn a sideways phone upright; and
+// and the offline reward; the notice that progress can't be saved; the frame
+// counter of diagnostic builds; the card asking to turn a sideways phone upright; and
 // the cover of "BigBangReload".
 #include <string>
 
 #include "bigbang/big_bang_reloader.h"
 #include "bigbang/universe_look.h"
+#include "platform/engine.h"
+#include "platform/prefs.h"
 #include "platform/ui.h"
 #include "scenes/hud_parts.h"
 #include "scenes/scene_data.h"
 #include "services/fps_counter.h"
 #include "state/offline_reward_screen.h"
 #include "ui/options.h"
+#include "ui/save_notice.h"
 #include "ui/save_transfer_screen.h"
 #include "ui/turn_screen.h"
 #include "ui/tutorial_controller.h"
@@ -212,6 +215,23 @@ OfflineRewardScreen* BuildOfflineScreen(Ui& ui, const HudTexts& texts) {
     if (c) c->SetEnabled(false);
   });
   return offline;
+}
+
+void BuildSaveNotice(Ui& ui, float topBarHeight) {
+  const PreferenceStore* store = ui.scene.engine().services().prefs;
+  const std::string why = store ? store->unsavedReason() : std::string();
+  if (why.empty()) return;
+  Object* root = ui.scene.CreateObject("SaveNotice");
+  Canvas* canvas = ui.RootCanvas(root, 35);
+  auto* notice = root->AddComponent<SaveNotice>();
+  notice->canvas = canvas;
+  // Just under the top bar, over the field; it takes no touches.
+  Object* box = ui.Rect(&root->transform(), "notice", Vec2(0.5f, 1.f), Vec2(0.5f, 1.f), Vec2(0.5f, 1.f),
+                        Vec2(0.f, -topBarHeight - 24.f), Vec2(1000.f, 190.f));
+  box->GetComponent<UIRect>()->inSafeArea = true;
+  ui.Img(box, "rounded", Color(ui.pal.panel.r, ui.pal.panel.g, ui.pal.panel.b, 0.92f), false);
+  notice->text = ui.Label(&box->transform(), "notice.text", SaveNotice::Message(why), ui.small, ui.pal.danger,
+                          TextAnchor::MiddleCenter, true, 24.f);
 }
 
 void BuildDiagnostics(Ui& ui) {

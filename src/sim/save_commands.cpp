@@ -25,7 +25,9 @@ bool ReadFile(const std::string& path, std::string* text, std::string* error) {
 
 bool ScenarioRunner::ExecSaveCode(const Command& c, std::string* error) {
   if (c.kind == CommandKind::Export) {
-    const std::string code = ExportSaveCode(host_.store());
+    // A game in play exports as the options screen does.
+    const std::string code =
+        host_.running() ? ExportPlayedSave(host_.store(), host_.Now()) : ExportSaveCode(host_.store());
     if (c.text.empty()) {
       out_ << nlohmann::json{{"saveCode", code}}.dump() << "\n";
       out_.flush();

@@ -1,6 +1,8 @@
 #include "state/save_transfer.h"
 
+#include "platform/device.h"
 #include "state/data_controller.h"
+#include "state/offline_money_reward.h"
 #include "state/save_code.h"
 #include "ui/text_formatter.h"
 
@@ -20,7 +22,17 @@ void PutAll(PreferenceStore& store, const std::vector<PreferenceStore::Entry>& e
 
 }  // namespace
 
+std::string ImportRefusal(std::string_view unsavedReason) {
+  return "No save can be imported: " + std::string(unsavedReason) + ". Your save is unchanged.";
+}
+
 std::string ExportSaveCode(const PreferenceStore& store) { return EncodeSaveCode(store.Entries()); }
+
+std::string ExportPlayedSave(PreferenceStore& store, const LocalDateTime& now) {
+  save_keys::LastPlayedDate().WriteText(store, FormatDateTime(now, OfflineMoneyReward::kDatePattern));
+  store.Save();
+  return ExportSaveCode(store);
+}
 
 bool ReadImportCode(std::string_view code, std::vector<PreferenceStore::Entry>* entries, std::string* error) {
   std::vector<PreferenceStore::Entry> read;
@@ -58,6 +70,11 @@ std::string DescribeSave(const SaveSummary& s, std::string_view decimalSeparator
 }
 
 bool ReplaceStore(PreferenceStore& store, const std::vector<PreferenceStore::Entry>& entries, std::string* error) {
+  // Replaced in memory only, the import would be gone at the next start.
+  if (const std::string why = store.unsavedReason(); !why.empty()) {
+    *error = ImportRefusal(why);
+    return false;
+  }
   const std::vector<PreferenceStore::Entry> before = store.Entries();
   PutAll(store, entries);
   if (store.Save()) return true;

@@ -31,13 +31,14 @@ AppBridge* SaveTransferScreen::bridge() { return engine().services().bridge; }
 
 void SaveTransferScreen::Export() {
   if (step_ == Step::Restarting) return;
-  code_ = ExportSaveCode(prefs());
+  code_ = ExportPlayedSave(prefs(), engine().clock().Now());
   Show(Step::Export);
   const std::string summary = DescribeSave(SummarizeSave(prefs().Entries()), engine().device().decimalSeparator);
   if (body) body->text = Abbreviated(code_) + " (" + std::to_string(code_.size()) + " characters)\n" + summary;
   AppBridge* b = bridge();
   if (b && b->CopyText(code_)) {
-    SetStatus("Copied to the clipboard: keep it somewhere safe.", false);
+    copyAnswered_ = false;
+    ShowCopyState();
   } else if (b && b->OpenField(code_, true)) {
     SetStatus("Select the code above the game and copy it.", false);
   } else {
@@ -47,10 +48,35 @@ void SaveTransferScreen::Export() {
   log().Info("save: exported a code of " + std::to_string(code_.size()) + " characters");
 }
 
+void SaveTransferScreen::OnFrame() {
+  if (step_ == Step::Export && !copyAnswered_) ShowCopyState();
+}
+
+// The clipboard's answer, once it has one (the web page's comes frames later).
+void SaveTransferScreen::ShowCopyState() {
+  AppBridge* b = bridge();
+  const AppBridge::CopyState state = b ? b->copyState() : AppBridge::CopyState::kRefused;
+  copyAnswered_ = state != AppBridge::CopyState::kPending;
+  switch (state) {
+    case AppBridge::CopyState::kCopied: SetStatus("Copied to the clipboard: keep it somewhere safe.", false); break;
+    case AppBridge::CopyState::kPending: SetStatus("Copying to the clipboard...", false); break;
+    case AppBridge::CopyState::kRefused:
+      SetStatus("Copy failed: select the code above the game and copy it.", true);
+      break;
+  }
+}
+
 void SaveTransferScreen::Import() {
   if (step_ == Step::Restarting) return;
   pending_.clear();
   Show(Step::Paste);
+  // A save that isn't kept can't take an import: say so before any pasting.
+  if (const std::string why = prefs().unsavedReason(); !why.empty()) {
+    if (body) body->text = "Progress can't be saved here.";
+    SetStatus(ImportRefusal(why), true);
+    log().Info("save: import refused: " + why);
+    return;
+  }
   AppBridge* b = bridge();
   const bool field = b && b->OpenField("", false);
   // The field stands over the body, so the hint goes below it there.

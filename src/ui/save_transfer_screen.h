@@ -1,13 +1,16 @@
 // The save's export and import dialog, opened from the options screen.
 // Export: the code of the whole save goes to the clipboard (or, where the
-// clipboard is refused, into a field the player can select it from) and the
+// clipboard is refused, at once or when it answers, into a field the player
+// can select it from, and the dialog says the copy failed) and the
 // dialog shows its beginning and end and what it holds; where the platform can
 // offer files, a button hands the code over as a file too.
 // Import: the player pastes a code (into the field over the game, or onto the
 // clipboard where there is no field) and presses check; the dialog shows the
 // code's money, levels and universe, or why the code can't be used. Confirming
 // replaces the save whole, flushes it and asks the program to start the game
-// again; until then nothing changes.
+// again; until then nothing changes. Where the store's saves don't reach
+// storage (another program holds the save, its folder can't be made) the
+// import is refused at once, saying why: it would be gone at the next start.
 #pragma once
 
 #include <string>
@@ -44,6 +47,8 @@ class SaveTransferScreen : public Component {
 
   void OnCreate() override;
   void OnDestroy() override;
+  // Follows an export's copy until the clipboard has answered.
+  void OnFrame() override;
 
   // options.export: copies the code of the save and shows it.
   void Export();
@@ -60,6 +65,7 @@ class SaveTransferScreen : public Component {
 
  private:
   void Show(Step step);
+  void ShowCopyState();
   void SetStatus(const std::string& text, bool isError);
   void SetAction(const std::string& label, const Color& color);
   void Check();
@@ -68,6 +74,7 @@ class SaveTransferScreen : public Component {
 
   Step step_ = Step::Closed;
   std::string code_;                             // the exported code
+  bool copyAnswered_ = true;                     // the clipboard has taken or refused it
   std::vector<PreferenceStore::Entry> pending_;  // the checked import
 };
 

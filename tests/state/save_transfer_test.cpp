@@ -100,6 +100,18 @@ TEST(SaveTransfer, ReplacingTheStoreIsWholeAndFlushedOrNothing) {
   EXPECT_NE(error.find("unchanged"), std::string::npos) << error;
   EXPECT_TRUE(Same(store.Entries(), before));
   EXPECT_EQ(store.savedText(), savedBefore);
+
+  // Saves that don't reach storage (another program holds the save): the
+  // import would be gone at the next start, so nothing is replaced.
+  class Unsaved : public MemoryStore {
+   public:
+    [[nodiscard]] std::string unsavedReason() const override { return "save.txt is in use"; }
+  } held;
+  held.Load(before);
+  EXPECT_FALSE(ReplaceStore(held, other, &error));
+  EXPECT_EQ(error, "No save can be imported: save.txt is in use. Your save is unchanged.");
+  EXPECT_TRUE(Same(held.Entries(), before));
+  EXPECT_EQ(held.saveCount(), 0);
 }
 
 }  // namespace

@@ -141,6 +141,21 @@ try {
       localStorage.clear();
     }
     window.ehStoreAtLoad = localStorage.getItem("eventhorizon.store") || "";
+    // Asked for by a flag: the game's state once "Main" has run three frames
+    // (the offline reward is paid at the second), before play can change the
+    // money; the page may run many frames before a test reads its state.
+    if (sessionStorage.getItem("ehAtStart")) {
+      sessionStorage.removeItem("ehAtStart");
+      const watch = () => {
+        const d = window.ehState ? window.ehState() : null;
+        if (d && d.scene === "Main" && d.frame >= 3) {
+          window.ehAtStart = {frame: d.frame, time: d.time, money: d.money, levels: d.levels, offline: d.offline};
+        } else {
+          requestAnimationFrame(watch);
+        }
+      };
+      requestAnimationFrame(watch);
+    }
     window.ehVibrations = [];
     navigator.vibrate = (pattern) => { window.ehVibrations.push(pattern); return true; };
   });
@@ -443,12 +458,14 @@ try {
     await tapButton("transfer.action");
     check(/^This code holds/.test(s.texts["transfer.body.text"]), "a pasted code shows what it holds",
           s.texts["transfer.body.text"] + " / " + s.texts["transfer.status.text"]);
+    await page.evaluate(() => sessionStorage.setItem("ehAtStart", "1"));
     const reloaded = page.waitForEvent("load", {timeout: 30000});
     await tapButton("transfer.action").catch(() => {});
     await reloaded;
     await ready();
-    await frames(5);
+    await page.waitForFunction(() => window.ehAtStart, null, {timeout: 30000});
     s = await state();
+    return page.evaluate(() => window.ehAtStart);
   };
   await tapButton("options.open");
   await tapButton("options.export");
@@ -461,10 +478,27 @@ try {
   check(/^EHSAVE1\.[A-Za-z0-9_-]+\.[0-9a-f]{8}$/.test(code), "EXPORT puts the save code on the clipboard or in the field",
         JSON.stringify({copied: copied.slice(0, 30), field: field.slice(0, 30)}));
   const exported = codeHolds(code);
+  check(!copied || s.texts["transfer.status.text"] === "Copied to the clipboard: keep it somewhere safe.",
+        "a copy the browser took says so", s.texts["transfer.status.text"]);
   const download = page.waitForEvent("download", {timeout: 10000});
   await tapButton("transfer.action");
   const file = await download.then((d) => d.path()).then((p) => readFileSync(p, "utf8"), (e) => String(e));
   check(file.trim() === code, "SAVE FILE downloads the same code", file.slice(0, 60));
+  await tapButton("transfer.close");
+  // A copy the browser refuses (no permission, say): the dialog says the copy
+  // failed and the code stands selected in the field.
+  await page.evaluate(() => {
+    navigator.clipboard.writeText = () => Promise.reject(new DOMException("refused", "NotAllowedError"));
+  });
+  await tapButton("options.export");
+  const refusedField = await page.evaluate(() => {
+    const f = document.getElementById("ehfield");
+    return f && !f.hidden ? f.value : "";
+  });
+  check(s.texts["transfer.status.text"] === "Copy failed: select the code above the game and copy it." &&
+        /^EHSAVE1\./.test(refusedField), "a refused copy says so and shows the code to select",
+        JSON.stringify({status: s.texts["transfer.status.text"], field: refusedField.slice(0, 30)}));
+  await page.evaluate(() => delete navigator.clipboard.writeText);
   await tapButton("transfer.close");
   await tapButton("options.close");
   await page.evaluate(() => sessionStorage.setItem("ehWipe", "1"));
@@ -484,17 +518,21 @@ try {
         "a cut-off code says so and changes nothing", s.texts["transfer.status.text"]);
   await tapButton("transfer.close");
   await tapButton("options.close");
-  // What the page started from (the game plays on after it: money may grow).
+  // What the page started from: the store at its load.
   const startedFrom = async () => {
     const text = await page.evaluate(() => window.ehStoreAtLoad);
     const value = (key) => (text.split("\n").find((l) => l.split(" ")[1] === key) || "").split(" ")[2];
     return {money: Number(value("playerCoins") || 0), levels: [0, 1, 2].map((i) => Number(value(`powerUpLevel_${i}`) || 0))};
   };
-  await importCode(code);
+  // The game right after the import's start holds exactly the code's money
+  // and levels: exported moments ago (the export stamps the last played date),
+  // the code pays no offline reward.
+  let atStart = await importCode(code);
   let loaded = await startedFrom();
-  check(s.scene === "Main" && loaded.money === exported.money && s.money >= exported.money && JSON.stringify(s.levels) === JSON.stringify(exported.levels)
-        && exported.levels.some((l) => l > 0),
-        "the imported code brings back the same money and levels", JSON.stringify({exported, loaded, now: {money: s.money, levels: s.levels}}));
+  check(s.scene === "Main" && loaded.money === exported.money && atStart.money === exported.money &&
+        JSON.stringify(atStart.levels) === JSON.stringify(exported.levels) &&
+        exported.levels.some((l) => l > 0),
+        "the imported code brings back the same money and levels", JSON.stringify({exported, loaded, atStart}));
   if (simPath) {
     // The web's code in horizon-sim, and the simulator's code back on the web.
     const dir = join(tmpdir(), `eh-e2e-code-${process.pid}`);
@@ -507,11 +545,14 @@ try {
     const simCode = sim.status === 0 ? readFileSync(join(dir, "sim.code"), "utf8").trim() : "";
     if (simCode) {
       const held = codeHolds(simCode);
-      await importCode(simCode);
+      // Its last played date is the simulator's clock, another day: the
+      // start pays a full day's offline reward, 150 at size level 1.
+      atStart = await importCode(simCode);
       loaded = await startedFrom();
-      check(loaded.money === held.money && s.money >= held.money && held.money === exported.money + 1000 &&
-            JSON.stringify(s.levels) === JSON.stringify(held.levels),
-            "horizon-sim's code imports on the web with its money and levels", JSON.stringify({held, loaded, money: s.money}));
+      check(loaded.money === held.money && held.money === exported.money + 1000 &&
+            atStart.offline.visible && /\n150\$$/.test(atStart.offline.text) && atStart.money === held.money + 150 &&
+            JSON.stringify(atStart.levels) === JSON.stringify(held.levels),
+            "horizon-sim's code imports on the web with its money and levels", JSON.stringify({held, loaded, atStart}));
     }
   }
 

@@ -52,6 +52,8 @@ class FileStore : public PreferenceStore {
   [[nodiscard]] const std::string& problem() const { return problem_; }
   // Where a damaged file was moved at construction; empty when none was.
   [[nodiscard]] const std::string& damagedCopyPath() const { return damagedCopyPath_; }
+  // problem() while saves don't reach the file.
+  [[nodiscard]] std::string unsavedReason() const override { return saves() ? std::string() : problem_; }
 
  protected:
   // Writes the file as described above; false (one warning logged) on any failure,

@@ -1,9 +1,7 @@
 #include "backends/desktop/desktop.h"
 
-#include <sys/stat.h>
 #include <time.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -44,20 +42,6 @@ constexpr double kFrameCap = 1.0 / 60.0;  // seconds per frame at most 60 fps
 constexpr double kScriptedDelta = 1.0 / 60.0;
 constexpr double kDefaultScreenshotAfter = 2.0;
 
-// mkdir -p; true when the folder exists afterwards.
-bool MakeDirs(const std::string& path) {
-  if (path.empty()) return false;
-  std::string part;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || (path[i] == '/' && i > 0)) {
-      part = path.substr(0, i);
-      if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-  }
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 bool IsScripted(const DesktopConfig& config) {
   return !config.flags.scenarioPath.empty() || !config.flags.screenshotPath.empty() ||
          !config.flags.replayPath.empty();
@@ -78,7 +62,9 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   explicit DesktopApp(const DesktopConfig& config)
       : GameHost(config.hooks.start),
         config_(config),
-        scripted_(IsScripted(config)) {}
+        scripted_(IsScripted(config)) {
+    SendWarningsToStderr(&log_);
+  }
   ~DesktopApp() override {
     Quit();
     if (soundMaker_.joinable()) soundMaker_.join();
@@ -177,9 +163,6 @@ int DesktopApp::Open() {
   w.fontPath = config_.fontPath;
   w.atlasCachePath = DefaultAtlasCachePath(std::getenv("XDG_CACHE_HOME"), std::getenv("HOME"));
   if (int status = window_.Open(w); status != 0) return status;
-  log_.sink = [](const LogLine& line) {
-    if (line.level == LogLevel::Warning) std::fprintf(stderr, "[warning] %s\n", line.text.c_str());
-  };
   if (!OpenStore()) return 3;
   // Scripts run faster than time and are heard by no one.
   if (!scripted_) OpenAudio();
@@ -195,8 +178,12 @@ void DesktopApp::OpenAudio() {
   if (!audio_.Open(&why)) std::fprintf(stderr, "horizon: no audio output (%s); playing without sound\n", why.c_str());
 }
 
+// A scripted run (a scenario, a screenshot) keeps its save in memory unless
+// it is given a data folder: it must never write the player's save with its
+// fixed clock. A folder that can't be made leaves the file store playing in
+// memory; the game says so.
 bool DesktopApp::OpenStore() {
-  if (config_.memoryStore) {
+  if (config_.memoryStore || (scripted_ && config_.flags.dataDir.empty())) {
     store_ = std::make_unique<MemoryStore>(&log_);
     return true;
   }
@@ -204,10 +191,6 @@ bool DesktopApp::OpenStore() {
   if (dir.empty()) dir = DefaultDataDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
   if (dir.empty()) {
     std::fprintf(stderr, "horizon: no data folder: set HOME or pass --data-dir DIR\n");
-    return false;
-  }
-  if (!MakeDirs(dir)) {
-    std::fprintf(stderr, "horizon: cannot create the data folder %s\n", dir.c_str());
     return false;
   }
   store_ = std::make_unique<FileStore>(dir + "/save.txt", &log_);
@@ -425,6 +408,12 @@ void DesktopApp::PrintStats() const {
 }
 
 }  // namespace
+
+void SendWarningsToStderr(Log* log) {
+  log->sink = [](const LogLine& line) {
+    if (line.level == LogLevel::Warning) std::fprintf(stderr, "[warning] %s\n", line.text.c_str());
+  };
+}
 
 int RunDesktop(const DesktopConfig& config) {
   DesktopApp app(config);

@@ -15,6 +15,7 @@
 #include "host/game_host.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 
 namespace eh::desktop {
 
@@ -28,7 +29,7 @@ struct DesktopHooks {
   // Plays the --scenario on the window's host and returns its exit status;
   // null: nothing to play. With --scenario or --screenshot the run is
   // scripted: fixed frame delta, a manual wall clock, no vsync, the real
-  // input ignored.
+  // input ignored, and the save in memory unless --data-dir names a folder.
   std::function<int(GameHost&)> script;
 
   // Before the first launch (the store is open, the clock set): a program can
@@ -62,7 +63,12 @@ struct DesktopConfig {
 
 // Opens the window and plays until it is closed (or the script / screenshot
 // is done). Returns the process exit status: 0 done, 1 no display or a failed
-// script, 3 a GL or file failure.
+// script, 3 a GL failure, no data folder at all (no HOME) or an unwritable
+// screenshot. A data folder that can't be made, or a save another program
+// holds, plays on in memory and the game shows why.
 int RunDesktop(const DesktopConfig& config);
+
+// Every warning logged from now on goes to standard error as "[warning] text".
+void SendWarningsToStderr(Log* log);
 
 }  // namespace eh::desktop

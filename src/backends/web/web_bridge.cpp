@@ -42,15 +42,24 @@ EM_JS(char*, eh_field_text, (), {
   return out;
 });
 
-// 1 when the Clipboard API took the request; a refusal (no permission, no
-// user gesture) shows the text in the field, selected, for the player to copy.
+// 1 when the Clipboard API took the request; its answer comes later: a
+// refusal (no permission, no user gesture) shows the text in the field,
+// selected, for the player to copy.
 EM_JS(int, eh_clipboard_write, (const char* text), {
   const t = UTF8ToString(text);
   if (!window.isSecureContext || !navigator.clipboard || !navigator.clipboard.writeText) return 0;
-  navigator.clipboard.writeText(t).catch(() => {
+  let request;
+  try {
+    request = navigator.clipboard.writeText(t);
+  } catch (e) {
+    return 0;
+  }
+  Promise.resolve(request).then(() => {
+    window.ehCopied = t;
+    _eh_web_copy_done();
+  }, () => {
     _eh_web_copy_refused();
   });
-  window.ehCopied = t;
   return 1;
 });
 
@@ -68,12 +77,18 @@ EM_JS(void, eh_download, (const char* name, const char* text), {
 namespace eh::web {
 namespace {
 std::string gLastCopy;  // shown in the field when the browser refuses the copy
+AppBridge::CopyState gCopyState = AppBridge::CopyState::kCopied;
 }  // namespace
 
 bool WebBridge::CopyText(const std::string& text) {
   gLastCopy = text;
-  return eh_clipboard_write(text.c_str()) != 0;
+  gCopyState = CopyState::kPending;
+  if (eh_clipboard_write(text.c_str()) != 0) return true;
+  gCopyState = CopyState::kRefused;
+  return false;
 }
+
+AppBridge::CopyState WebBridge::copyState() const { return gCopyState; }
 
 bool WebBridge::OfferFile(const std::string& fileName, const std::string& text) {
   eh_download(fileName.c_str(), text.c_str());
@@ -96,4 +111,9 @@ void WebBridge::CloseField() { eh_field_close(); }
 
 }  // namespace eh::web
 
-extern "C" EMSCRIPTEN_KEEPALIVE void eh_web_copy_refused() { eh_field_open(eh::web::gLastCopy.c_str(), 1); }
+extern "C" EMSCRIPTEN_KEEPALIVE void eh_web_copy_done() { eh::web::gCopyState = eh::AppBridge::CopyState::kCopied; }
+
+extern "C" EMSCRIPTEN_KEEPALIVE void eh_web_copy_refused() {
+  eh::web::gCopyState = eh::AppBridge::CopyState::kRefused;
+  eh_field_open(eh::web::gLastCopy.c_str(), 1);
+}

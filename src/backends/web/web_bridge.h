@@ -1,5 +1,6 @@
-// The web page's AppBridge: the Clipboard API where the page may use it (a
-// refused copy puts the text in the field instead, selected), a download for
+// The web page's AppBridge: the Clipboard API where the page may use it (its
+// answer comes later: a refused copy puts the text in the field instead,
+// selected, and copyState() says so), a download for
 // an offered file, and a text field over the canvas for selecting or pasting
 // a text (#ehfield, made on first use).
 #pragma once
@@ -13,6 +14,7 @@ namespace eh::web {
 class WebBridge : public AppBridge {
  public:
   bool CopyText(const std::string& text) override;
+  [[nodiscard]] CopyState copyState() const override;
   std::string ClipboardText() override { return {}; }  // the web reads pastes from the field
   [[nodiscard]] bool canOfferFiles() const override { return true; }
   bool OfferFile(const std::string& fileName, const std::string& text) override;
