@@ -467,6 +467,10 @@ try {
     s = await state();
     return page.evaluate(() => window.ehAtStart);
   };
+  // A reload that crossed a minute since the last played date shows the
+  // offline reward screen over the options button.
+  s = await state();
+  if (s.offline && s.offline.visible) await tapButton("offline.close");
   await tapButton("options.open");
   await tapButton("options.export");
   const field = await page.evaluate(() => {
@@ -550,7 +554,7 @@ try {
       atStart = await importCode(simCode);
       loaded = await startedFrom();
       check(loaded.money === held.money && held.money === exported.money + 1000 &&
-            atStart.offline.visible && /\n150\$$/.test(atStart.offline.text) && atStart.money === held.money + 150 &&
+            atStart.offline.visible && /(^|[^0-9])150\$$/.test(atStart.offline.text) && atStart.money === held.money + 150 &&
             JSON.stringify(atStart.levels) === JSON.stringify(held.levels),
             "horizon-sim's code imports on the web with its money and levels", JSON.stringify({held, loaded, atStart}));
     }

@@ -26,8 +26,11 @@ def check(ok, what, detail=""):
         failures.append(what)
 
 
+# The window run draws some 400 frames of 1080 x 1920 on the software renderer:
+# about 100 s of CPU, and four or five times that in wall time on a loaded
+# machine. CTest's timeout bounds the whole test; no run stops sooner.
 def run(args, stdin=None, env=None):
-    p = subprocess.run(args, cwd=work, input=stdin, capture_output=True, text=True, timeout=600,
+    p = subprocess.run(args, cwd=work, input=stdin, capture_output=True, text=True,
                        env=dict(os.environ, **(env or {})))
     return p.returncode, p.stdout, p.stderr
 
