@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   const bool simOk = eh::sim::ParseOptions(argc, argv.data(), &sim, &error);
   CheckReason(simOk, error);
-  if (simOk && sim.hasBot) {
+  // (--help prints the usage and runs nothing, so a bot without a duration is fine beside it.)
+  if (simOk && sim.hasBot && !sim.help) {
     FUZZ_CHECK(std::isfinite(sim.botSeconds) && sim.botSeconds > 0 && sim.botSeconds <= eh::sim::kMaxDurationSeconds,
                "bot duration %g", sim.botSeconds);
   }
