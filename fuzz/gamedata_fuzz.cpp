@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backends/headless/headless.h"
+#include "fuzz_bytes.h"
 #include "fuzz_check.h"
 #include "scenes/data_reader.h"
 #include "scenes/scenes.h"
@@ -27,20 +28,7 @@ using nlohmann::json;
 
 json gAssets;  // the real document, read once
 
-struct Bytes {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Next() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  int64_t Int() {
-    int64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = (v << 8) | Next();
-    return v;
-  }
-};
+using fuzz::Bytes;
 
 // A replacement value of any JSON type, biased towards the edges that checks miss.
 json MakeValue(Bytes& b) {
@@ -49,9 +37,9 @@ json MakeValue(Bytes& b) {
     case 1: return -1;
     case 2: return static_cast<int64_t>(b.Next()) - 128;
     case 3: return std::numeric_limits<int32_t>::max();
-    case 4: return std::numeric_limits<int64_t>::min() + (b.Int() & 0xFF);
-    case 5: return static_cast<uint64_t>(b.Int());
-    case 6: return static_cast<double>(b.Int()) / 4096.0;
+    case 4: return std::numeric_limits<int64_t>::min() + (b.Wide() & 0xFF);
+    case 5: return static_cast<uint64_t>(b.Wide());
+    case 6: return static_cast<double>(b.Wide()) / 4096.0;
     case 7: return 1e300 * ((b.Next() & 1) ? 1 : -1);
     case 8: return std::string();
     case 9: return std::string(b.Next() % 4, static_cast<char>('A' + b.Next() % 26));

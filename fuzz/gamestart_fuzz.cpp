@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "backends/headless/headless.h"
+#include "fuzz_bytes.h"
 #include "fuzz_check.h"
 #include "platform/prefs.h"
 #include "scenes/scenes.h"
@@ -21,20 +22,7 @@
 
 namespace {
 
-struct Bytes {
-  const uint8_t* p;
-  size_t n;
-  uint8_t Next() {
-    if (n == 0) return 0;
-    --n;
-    return *p++;
-  }
-  int64_t Wide() {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v = (v << 8) | Next();
-    return static_cast<int64_t>(v);
-  }
-};
+using fuzz::Bytes;
 
 int EdgeInt(Bytes& b) {
   switch (b.Next() % 9) {

@@ -25,7 +25,7 @@ inline const GameData& ShippedData() {
 inline std::vector<UpgradeData> Upgrades(const std::vector<int>& basePrices, const std::vector<int>& maxLevels) {
   std::vector<UpgradeData> upgrades;
   for (size_t i = 0; i < basePrices.size(); ++i) {
-    upgrades.push_back({"UPGRADE " + std::to_string(i), basePrices[i], maxLevels[i]});
+    upgrades.push_back({"UPGRADE " + std::to_string(i), basePrices[i], maxLevels[i], ""});
   }
   return upgrades;
 }

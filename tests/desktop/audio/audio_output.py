@@ -9,18 +9,13 @@ The program is asked to quit (SIGTERM, which SDL turns into a quit request)
 once it has played for a while (its CPU time, not the wall clock's, so a busy
 machine gives it the time it needs).
   audio_output.py HORIZON WORK"""
-import math, os, shutil, signal, struct, subprocess, sys, time
+import math, os, signal, struct, subprocess, sys, time
 
-horizon, work = (os.path.abspath(a) for a in sys.argv[1:3])
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-failures = []
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from script_checks import check, finish, fresh_folder
 
-
-def check(ok, what, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
-    if not ok:
-        failures.append(what)
+horizon = os.path.abspath(sys.argv[1])
+work = fresh_folder(sys.argv[2])
 
 
 def cpu_seconds(pid):
@@ -72,5 +67,4 @@ check(status == 0 and "no audio output" not in err, "with a sound device horizon
 check(n > 48000 and 0.02 < peak <= 0.98 and rms > 0.005,
       "the mixer's output reaches the device, within full scale", f"{n} frames, peak {peak}, rms {rms}")
 
-print(f"{len(failures)} failed")
-sys.exit(1 if failures else 0)
+finish()

@@ -15,38 +15,25 @@
 """
 import fcntl
 import os
-import shutil
 import subprocess
 import sys
 
-horizon, png_check, work = sys.argv[1:4]
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-failures = []
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from script_checks import check, finish, fresh_folder, run as run_program, write as write_file
 
-
-def check(ok, what, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
-    if not ok:
-        failures.append(what)
-
-
+horizon, png_check = sys.argv[1:3]
+work = fresh_folder(sys.argv[3])
 HOME = os.path.join(work, "home")
 XDG = os.path.join(work, "xdg")
-ENV = dict(os.environ, SDL_VIDEODRIVER="offscreen", HOME=HOME, XDG_DATA_HOME=XDG)
+ENV = {"SDL_VIDEODRIVER": "offscreen", "HOME": HOME, "XDG_DATA_HOME": XDG}
 
 
 def run(args, stdin=None):
-    p = subprocess.run([horizon] + args, cwd=work, input=stdin, capture_output=True, text=True, timeout=600,
-                       env=ENV)
-    return p.returncode, p.stdout, p.stderr
+    return run_program([horizon] + args, work, stdin=stdin, env=ENV, timeout=600)
 
 
 def write(name, text):
-    path = os.path.join(work, name)
-    with open(path, "w") as f:
-        f.write(text)
-    return path
+    return write_file(work, name, text)
 
 
 def read_bytes(path):
@@ -138,5 +125,4 @@ with open(held_save + ".lock", "a") as lock:
 check(status == 0 and read_bytes(held_save) == held_bytes, "IMPORT onto a save another program holds is refused",
       f"{status} {err[-800:]}")
 
-print(f"{len(failures)} failed")
-sys.exit(1 if failures else 0)
+finish()

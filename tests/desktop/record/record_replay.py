@@ -4,16 +4,13 @@
 equals the FILE.dump.json the window wrote, and so does horizon --replay.
 Damaged or foreign recordings give a file-and-line error, never a crash.
   record_replay.py HORIZON HORIZON_SIM SESSION WORK"""
-import os, shutil, subprocess, sys
+import os, subprocess, sys
 
-horizon, sim, session, work = (os.path.abspath(a) for a in sys.argv[1:5])
-failures = []
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from script_checks import check, finish, fresh_folder
 
-
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what)
-    if not ok:
-        failures.append(what)
+horizon, sim, session = (os.path.abspath(a) for a in sys.argv[1:4])
+work = fresh_folder(sys.argv[4])
 
 
 def last_line(text):
@@ -21,8 +18,6 @@ def last_line(text):
     return lines[-1] + "\n" if lines else ""
 
 
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
 env = dict(os.environ, SDL_VIDEODRIVER="offscreen")
 rec = os.path.join(work, "session.rec")
 p = subprocess.run([horizon, "--window", "540x960", "--data-dir", os.path.join(work, "data"), "--seed", "42",
@@ -79,4 +74,4 @@ for name, content in damaged.items():
         if name == "cut in the middle of a line" and p.returncode == 0:
             ok = True
         check(ok, f"{os.path.basename(prog[0])} on {name}: a file-and-line error (exit {p.returncode}: {said[:160]})")
-sys.exit(1 if failures else 0)
+finish()

@@ -11,35 +11,24 @@ the import starts the game again.
 """
 import os
 import shutil
-import subprocess
 import sys
 
-horizon, sim, scenarios, work = sys.argv[1:5]
-shutil.rmtree(work, ignore_errors=True)
-os.makedirs(work)
-failures = []
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from script_checks import check, finish, fresh_folder, run as run_program, write
 
-
-def check(ok, what, detail=""):
-    print(("ok   " if ok else "FAIL ") + what + ("" if ok else ": " + detail))
-    if not ok:
-        failures.append(what)
+horizon, sim, scenarios = sys.argv[1:4]
+work = fresh_folder(sys.argv[4])
 
 
 # The window run draws some 400 frames of 1080 x 1920 on the software renderer:
 # about 100 s of CPU, and four or five times that in wall time on a loaded
 # machine. CTest's timeout bounds the whole test; no run stops sooner.
 def run(args, stdin=None, env=None):
-    p = subprocess.run(args, cwd=work, input=stdin, capture_output=True, text=True,
-                       env=dict(os.environ, **(env or {})))
-    return p.returncode, p.stdout, p.stderr
+    return run_program(args, work, stdin=stdin, env=env)
 
 
 def scenario(name, text):
-    path = os.path.join(work, name)
-    with open(path, "w") as f:
-        f.write(text)
-    return path
+    return write(work, name, text)
 
 
 play = scenario("play.scn", """wait 1
@@ -99,5 +88,4 @@ status, out, err = run([horizon, "--window", "1080x1920", "--seed", "1", "--data
                         "--scenario", os.path.join(scenarios, "save_transfer.scn")], env={"SDL_VIDEODRIVER": "offscreen"})
 check(status == 0, "the options screen's export and import play in the window", err[-2000:])
 
-print(f"{len(failures)} failed")
-sys.exit(1 if failures else 0)
+finish()
