@@ -70,7 +70,7 @@ class Transform : public Tracked {
       localPosition = world;
     }
   }
-  Quat rotation() const { return parent_ ? parent_->rotation() * localRotation : localRotation; }
+  Quat rotation() const { return parent_ ? parent_->Space().rotation * localRotation : localRotation; }
   void SetRotation(const Quat& world) {
     if (parent_) {
       SetRotationUnderParent(world);
@@ -111,9 +111,23 @@ class Transform : public Tracked {
   void SetRotationUnderParent(const Quat& world);
   void RotateAroundUnderParent(const Vec3& point, const Quat& q);
 
+  // What a child needs of this transform as its parent, computed exactly as
+  // from scratch and kept while the local fields of this transform and of every
+  // ancestor stay the same bit for bit (they are public fields, so the check
+  // is by value).
+  struct SpaceCache {
+    std::vector<float> key;  // position, rotation and scale of this and each ancestor
+    glm::mat4 worldToLocal{1.f};            // glm::inverse(LocalToWorld())
+    Quat rotation{1.f, 0.f, 0.f, 0.f};      // world rotation
+    Quat inverseRotation{1.f, 0.f, 0.f, 0.f};  // glm::inverse(rotation)
+  };
+  const SpaceCache& Space() const;
+  bool SpaceMatches(const SpaceCache& cache) const;
+
   Object* object_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable std::unique_ptr<SpaceCache> space_;  // made when first needed
 };
 
 class Object : public Tracked {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eh {
 
@@ -18,13 +19,55 @@ Vec3 Transform::TransformPoint(const Vec3& local) const {
   return parent_ ? parent_->TransformPoint(p) : p;
 }
 
+namespace {
+
+constexpr size_t kKeyFloats = 10;  // position 3, rotation 4, scale 3
+
+void AppendKey(const Transform& t, std::vector<float>& key) {
+  const float f[kKeyFloats] = {t.localPosition.x, t.localPosition.y, t.localPosition.z,
+                               t.localRotation.w, t.localRotation.x, t.localRotation.y,
+                               t.localRotation.z, t.localScale.x,    t.localScale.y,
+                               t.localScale.z};
+  key.insert(key.end(), f, f + kKeyFloats);
+}
+
+bool KeyMatches(const Transform& t, const float* key) {
+  const float f[kKeyFloats] = {t.localPosition.x, t.localPosition.y, t.localPosition.z,
+                               t.localRotation.w, t.localRotation.x, t.localRotation.y,
+                               t.localRotation.z, t.localScale.x,    t.localScale.y,
+                               t.localScale.z};
+  return std::memcmp(f, key, sizeof f) == 0;
+}
+
+}  // namespace
+
+bool Transform::SpaceMatches(const SpaceCache& cache) const {
+  size_t at = 0;
+  for (const Transform* t = this; t; t = t->parent_, at += kKeyFloats) {
+    if (at + kKeyFloats > cache.key.size() || !KeyMatches(*t, cache.key.data() + at)) return false;
+  }
+  return at == cache.key.size();
+}
+
+const Transform::SpaceCache& Transform::Space() const {
+  if (!space_) space_ = std::make_unique<SpaceCache>();
+  SpaceCache& c = *space_;
+  if (c.key.empty() || !SpaceMatches(c)) {
+    c.key.clear();
+    for (const Transform* t = this; t; t = t->parent_) AppendKey(*t, c.key);
+    c.worldToLocal = glm::inverse(LocalToWorld());
+    c.rotation = parent_ ? parent_->Space().rotation * localRotation : localRotation;
+    c.inverseRotation = glm::inverse(c.rotation);
+  }
+  return c;
+}
+
 void Transform::SetPositionUnderParent(const Vec3& world) {
-  glm::mat4 inv = glm::inverse(parent_->LocalToWorld());
-  localPosition = Vec3(inv * Vec4(world, 1.f));
+  localPosition = Vec3(parent_->Space().worldToLocal * Vec4(world, 1.f));
 }
 
 void Transform::SetRotationUnderParent(const Quat& world) {
-  localRotation = glm::normalize(glm::inverse(parent_->rotation()) * world);
+  localRotation = glm::normalize(parent_->Space().inverseRotation * world);
 }
 
 Vec3 Transform::lossyScale() const {

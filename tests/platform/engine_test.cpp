@@ -486,5 +486,44 @@ TEST(TransformTest, HierarchyAndRotateAround) {
   EXPECT_NEAR(child->transform().position().x, 0.f, 1e-4f);
 }
 
+// A child under a chain whose fields change between calls: each world write
+// must use the chain as it is now, whichever ancestor moved, turned or grew.
+TEST(TransformTest, ParentedWritesFollowEveryChangeOfTheChain) {
+  HeadlessPlatform p;
+  p.engine().RegisterScene("t", [](Scene&) {});
+  p.engine().LoadScene("t");
+  Scene& s = p.engine().scene();
+  Object* top = s.CreateObject("top");
+  Object* mid = s.CreateObject("mid", &top->transform());
+  Object* child = s.CreateObject("child", &mid->transform());
+  Transform& c = child->transform();
+  const Vec3 target(3.f, 1.f, -2.f);
+  const Quat facing = AngleAxis(30.f, Vec3(0, 1, 0));
+  auto expectWorld = [&](const char* step) {
+    c.SetPosition(target);
+    c.SetRotation(facing);
+    EXPECT_NEAR(glm::length(c.position() - target), 0.f, 1e-4f) << step;
+    EXPECT_NEAR(std::abs(glm::dot(c.rotation(), facing)), 1.f, 1e-5f) << step;
+  };
+  expectWorld("identity chain");
+  top->transform().localPosition = Vec3(10.f, 0.f, 5.f);
+  expectWorld("top moved");
+  top->transform().localRotation = AngleAxis(90.f, Vec3(0, 1, 0));
+  expectWorld("top turned");
+  mid->transform().localScale = Vec3(2.f, 0.5f, 2.f);
+  expectWorld("mid scaled");
+  mid->transform().localPosition = Vec3(-1.f, 0.f, 4.f);
+  expectWorld("mid moved");
+  // Turning about the origin keeps the distance to it and turns the facing too.
+  const float before = glm::length(c.position());
+  c.RotateAround(Vec3(0.f), Vec3(0, 1, 0), 45.f);
+  EXPECT_NEAR(glm::length(c.position()), before, 1e-3f);
+  EXPECT_NEAR(std::abs(glm::dot(c.rotation(), AngleAxis(45.f, Vec3(0, 1, 0)) * facing)), 1.f, 1e-5f);
+  // Out of the chain: the world values stay.
+  const Vec3 world = c.position();
+  c.SetParent(nullptr);
+  EXPECT_NEAR(glm::length(c.position() - world), 0.f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace eh
