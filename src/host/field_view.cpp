@@ -34,9 +34,15 @@ void CollectBlockingRects(Engine& engine, std::vector<Vec4>* out) {
   out->clear();
   const int w = engine.input().screenWidth(), h = engine.input().screenHeight();
   Vec4 rect;
-  for (const auto& o : engine.scene().objects()) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    if (BlockingRect(*o, w, h, &rect)) out->push_back(rect);
+  // Only objects with a graphic or a button can take touches; the scene lists
+  // those components in scene order, an object's next to each other.
+  const Object* last = nullptr;
+  for (const Component* c : engine.scene().interfaceComponents()) {
+    const Object& o = c->object();
+    if (&o == last) continue;
+    last = &o;
+    if (o.destroyed() || !o.activeInHierarchy()) continue;
+    if (BlockingRect(o, w, h, &rect)) out->push_back(rect);
   }
 }
 
@@ -54,7 +60,7 @@ FieldView FieldView::Of(Engine& engine) {
   FieldView view;
   const int w = engine.input().screenWidth(), h = engine.input().screenHeight();
   std::vector<Vec4> cover;
-  Vec4 rect;
+  CollectBlockingRects(engine, &cover);
   for (const auto& o : engine.scene().objects()) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
     for (const auto& c : o->components()) {
@@ -64,7 +70,6 @@ FieldView FieldView::Of(Engine& engine) {
         view.aliens_.push_back({nullptr, a, a->isAlive, false});
       }
     }
-    if (BlockingRect(*o, w, h, &rect)) cover.push_back(rect);
   }
   const Camera* cam = engine.mainCamera();
   if (!cam) return view;

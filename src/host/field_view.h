@@ -37,7 +37,8 @@ class FieldView {
   };
 
   // One walk of the scene: the active obstacles and alien ships in scene
-  // order, and the interface rectangles they are tested against.
+  // order, and the interface rectangles they are tested against (from the
+  // scene's list of graphics and buttons).
   static FieldView Of(Engine& engine);
 
   [[nodiscard]] const std::vector<Entry>& obstacles() const { return obstacles_; }

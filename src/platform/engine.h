@@ -139,6 +139,8 @@ class Engine {
   // Internal: called by the scene graph.
   // Takes a new component into the callback lists; returns its creation index.
   uint64_t RegisterComponent(Component* c);
+  // Order of creation for a new object.
+  uint64_t NextObjectSequence() { return nextObjectSeq_++; }
   // Queues `obj` for destruction once `delaySeconds` of scaled time have passed.
   void DestroyAfter(Object* obj, float delaySeconds);
   // Outside a frame (and outside a DeferScope) runs the end of frame now, so
@@ -221,6 +223,7 @@ class Engine {
   std::vector<Component*> firstFrameBatch_;
   std::vector<Component*> scratch_;
   uint64_t nextSeq_ = 1;
+  uint64_t nextObjectSeq_ = 1;
 
   std::vector<DelayedDestroy> delayedDestroys_;
   double accumulator_ = 0.0;

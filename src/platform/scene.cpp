@@ -12,7 +12,10 @@ namespace eh {
 // ---------------------------------------------------------------- object
 
 Object::Object(Scene* scene, std::string n)
-    : engine_(&scene->engine()), name(std::move(n)), scene_(scene) {
+    : engine_(&scene->engine()),
+      name(std::move(n)),
+      scene_(scene),
+      seq_(scene->engine().NextObjectSequence()) {
   Track(engine_->handles());
   transform_.Track(engine_->handles());
 }
@@ -82,6 +85,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
   raw->order_ = engine().ExecutionOrderOf(type);
   components_.push_back(std::move(c));
   raw->seq_ = engine().RegisterComponent(raw);
+  scene_->ListInterfaceComponent(raw);
   if (!building_ && activeInHierarchy()) {
     raw->created_ = true;
     raw->OnCreate();
@@ -140,7 +144,31 @@ Log& Component::log() const { return engine().log(); }
 
 Scene::Scene(Engine* engine, std::string name, std::vector<std::unique_ptr<Object>> adopted)
     : engine_(engine), name_(std::move(name)), objects_(std::move(adopted)) {
-  for (auto& o : objects_) o->scene_ = this;
+  for (auto& o : objects_) {
+    o->scene_ = this;
+    for (auto& c : o->components_) ListInterfaceComponent(c.get());
+  }
+}
+
+namespace {
+bool IsInterfaceKind(Component::Kind k) {
+  return k == Component::Kind::Graphic || k == Component::Kind::Button;
+}
+}  // namespace
+
+void Scene::ListInterfaceComponent(Component* c) {
+  if (!IsInterfaceKind(c->kind())) return;
+  // Scene order: objects by creation, then components by creation (an object's
+  // components are in creation order). Usually the new one goes last.
+  auto before = [](const Component* a, const Component* b) {
+    return a->object_->seq_ != b->object_->seq_ ? a->object_->seq_ < b->object_->seq_
+                                                : a->seq_ < b->seq_;
+  };
+  if (interface_.empty() || before(interface_.back(), c)) {
+    interface_.push_back(c);
+  } else {
+    interface_.insert(std::upper_bound(interface_.begin(), interface_.end(), c, before), c);
+  }
 }
 
 Scene::~Scene() = default;
@@ -329,6 +357,7 @@ void Scene::DestroyTree(Object* root) {
 void Scene::FreeDestroyed() {
   if (!hasDestroyed_) return;
   hasDestroyed_ = false;
+  std::erase_if(interface_, [](const Component* c) { return c->destroyed_; });
   for (auto& o : objects_) {
     auto& cs = o->components_;
     cs.erase(std::remove_if(cs.begin(), cs.end(),
@@ -357,6 +386,9 @@ std::vector<std::unique_ptr<Object>> Scene::TakeTrees(const std::vector<Object*>
   for (auto& o : objects_) {
     if (!o->destroyed_ && isKept(o.get())) kept.push_back(std::move(o));
   }
+  std::erase_if(interface_, [&](const Component* c) {
+    return !c->object_->destroyed_ && isKept(c->object_);
+  });
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   for (auto& o : objects_) {
     if (!o->destroyed_ && !o->transform_.parent() && !o->destroyQueued_) {

@@ -199,6 +199,7 @@ class Object : public Tracked {
 
   Scene* scene_;
   std::vector<std::unique_ptr<Component>> components_;
+  uint64_t seq_;  // order of creation among the engine's objects (= scene order)
 };
 
 class Component : public Tracked {
@@ -269,7 +270,8 @@ class Component : public Tracked {
   bool DeliverFirstFrame();
 
   // A cheap type tag for the few engine classes that are looked up on hot paths.
-  enum class Kind : uint8_t { Other, Canvas, CanvasGroup };
+  // Graphics and buttons are also listed by their scene (Scene::interfaceComponents).
+  enum class Kind : uint8_t { Other, Canvas, CanvasGroup, Graphic, Button };
   Kind kind() const { return kind_; }
 
  protected:
@@ -352,6 +354,11 @@ class Scene {
 
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   size_t liveObjectCount() const;
+  // The graphics and buttons of the scene's objects in scene order (objects as
+  // in objects(), then each object's components in order), kept as components
+  // are added and freed: what a walk of objects() would find, destroyed ones
+  // included until they are freed. The interface's hit tests walk this.
+  const std::vector<Component*>& interfaceComponents() const { return interface_; }
 
   // Engine side. Runs the scene's builder, then the creation callbacks of what it made.
   void Build(const std::function<void(Scene&)>& builder);
@@ -369,10 +376,13 @@ class Scene {
   void RunCreation(Object* const* roots, size_t count);
   void DestroyTree(Object* root);
   void DestroyComponent(Component* c);
+  friend class Object;
+  void ListInterfaceComponent(Component* c);
 
   Engine* engine_;
   std::string name_;
   std::vector<std::unique_ptr<Object>> objects_;
+  std::vector<Component*> interface_;  // see interfaceComponents()
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool hasDestroyed_ = false;  // destroyed things not yet freed

@@ -208,6 +208,12 @@ namespace {
 
 int SortingOrderOf(const Enclosure& e) { return e.canvas ? e.canvas->sortingOrder : 0; }
 
+// Whether a component's object is live and active (what the interface looks at).
+bool OnShownObject(const Component& c) {
+  const Object& o = c.object();
+  return !o.destroyed() && o.activeInHierarchy();
+}
+
 // True when a graphic takes touches at a canvas point; gives its sorting order.
 bool GraphicTakes(const Graphic& g, Vec2 canvasPoint, int* sortingOrder) {
   if (!g.raycastTarget || !g.isActiveAndEnabled()) return false;
@@ -225,12 +231,11 @@ bool GraphicTakes(const Graphic& g, Vec2 canvasPoint, int* sortingOrder) {
 bool UISystem::IsScreenPointOverUI(Vec2 pixel) const {
   const Input& in = engine_->input();
   const Vec2 p = MapCanvas(in.screenWidth(), in.screenHeight()).ToCanvas(pixel);
-  for (const auto& o : engine_->scene().objects()) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      const auto* g = dynamic_cast<const Graphic*>(c.get());
-      int order = 0;
-      if (g && GraphicTakes(*g, p, &order)) return true;
+  for (const Component* c : engine_->scene().interfaceComponents()) {
+    int order = 0;
+    if (c->kind() == Component::Kind::Graphic && OnShownObject(*c) &&
+        GraphicTakes(*static_cast<const Graphic*>(c), p, &order)) {
+      return true;
     }
   }
   return false;
@@ -254,46 +259,40 @@ Button* UISystem::TopButtonAt(Vec2 pixel) const {
   Component* top = nullptr;
   int topOrder = 0;
   // Scene order is back to front, so on equal sorting orders a later hit wins.
-  for (const auto& o : engine_->scene().objects()) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      int order = 0;
-      bool hit = false;
-      if (auto* b = dynamic_cast<Button*>(c.get())) {
-        const auto* rect = b->GetComponent<UIRect>();
-        if (rect && b->enabled()) {
-          const Enclosure e = Enclose(*o);
-          hit = e.underEnabledCanvas() && e.blocksRaycasts && RectContains(rect->CanvasRect(), p);
-          order = SortingOrderOf(e);
-        }
-      } else if (auto* g = dynamic_cast<Graphic*>(c.get())) {
-        hit = GraphicTakes(*g, p, &order);
+  for (Component* c : engine_->scene().interfaceComponents()) {
+    if (!OnShownObject(*c)) continue;
+    int order = 0;
+    bool hit = false;
+    if (c->kind() == Component::Kind::Button) {
+      const auto* b = static_cast<const Button*>(c);
+      const auto* rect = b->GetComponent<UIRect>();
+      if (rect && b->enabled()) {
+        const Enclosure e = Enclose(b->object());
+        hit = e.underEnabledCanvas() && e.blocksRaycasts && RectContains(rect->CanvasRect(), p);
+        order = SortingOrderOf(e);
       }
-      if (hit && (!top || order >= topOrder)) {
-        top = c.get();
-        topOrder = order;
-      }
+    } else {
+      hit = GraphicTakes(*static_cast<const Graphic*>(c), p, &order);
+    }
+    if (hit && (!top || order >= topOrder)) {
+      top = c;
+      topOrder = order;
     }
   }
   if (!top) return nullptr;
-  Button* b = dynamic_cast<Button*>(top);
-  if (!b) b = top->object().GetComponentInParent<Button>();
-  return b;
+  if (top->kind() == Component::Kind::Button) return static_cast<Button*>(top);
+  return top->object().GetComponentInParent<Button>();
 }
 
 void UISystem::CollectGraphics(std::vector<Graphic*>& out) const {
   out.clear();
   rankScratch_.clear();
   int sequence = 0;
-  for (const auto& o : engine_->scene().objects()) {
-    if (o->destroyed() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
-      if (!g || !g->enabled()) continue;
-      const Enclosure e = Enclose(*o);
-      if (!e.underEnabledCanvas() || e.alpha <= 0.f) continue;
-      rankScratch_.push_back({SortingOrderOf(e), sequence++, g});
-    }
+  for (Component* c : engine_->scene().interfaceComponents()) {
+    if (c->kind() != Component::Kind::Graphic || !c->enabled() || !OnShownObject(*c)) continue;
+    const Enclosure e = Enclose(c->object());
+    if (!e.underEnabledCanvas() || e.alpha <= 0.f) continue;
+    rankScratch_.push_back({SortingOrderOf(e), sequence++, static_cast<Graphic*>(c)});
   }
   std::sort(rankScratch_.begin(), rankScratch_.end(), [](const Ranked& a, const Ranked& b) {
     return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;

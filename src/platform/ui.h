@@ -93,6 +93,7 @@ class CanvasGroup : public Component {
 // Base of the visible elements.
 class Graphic : public Component {
  public:
+  Graphic() { SetKind(Kind::Graphic); }
   Color color{1.f};
   bool raycastTarget = true;  // takes touches (and so blocks them from the world)
   // Meant to hide what is drawn under it (a dimming, a blocker, a white-out, a
@@ -128,6 +129,7 @@ class Image : public Graphic {
 
 class Button : public Component {
  public:
+  Button() { SetKind(Kind::Button); }
   bool interactable = true;
   Handle<Graphic> targetGraphic;
   Color normalColor{1.f};

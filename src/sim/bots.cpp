@@ -16,9 +16,12 @@
 namespace eh::sim {
 
 Button* FindButton(Engine& engine, std::string_view name) {
-  for (const auto& o : engine.scene().objects()) {
-    if (o->destroyed() || o->name != name) continue;
-    if (Button* b = o->GetComponent<Button>()) return b;
+  // The scene's buttons in scene order: the first object of that name with a
+  // button, and its first button.
+  for (Component* c : engine.scene().interfaceComponents()) {
+    if (c->kind() != Component::Kind::Button) continue;
+    const Object& o = c->object();
+    if (!o.destroyed() && o.name == name) return static_cast<Button*>(c);
   }
   return nullptr;
 }
