@@ -98,8 +98,14 @@ struct Physics::Impl {
   std::vector<Proxy> proxies;
   std::vector<int> freeProxies;
   std::vector<int> live;     // registered proxies, any order
-  std::vector<int> pending;  // registered since the last sync, not yet in the tree
-  AabbTree tree;
+  std::vector<int> pending;  // registered since the last sync, not yet in a tree
+  // Box trees of the solid colliders and of the triggers (as each was at the
+  // last sync): only pairs with a trigger count, so a solid collider that moved
+  // looks among the few triggers alone.
+  AabbTree solids;
+  AabbTree triggers;
+  AabbTree& TreeOf(const Proxy& p) { return p.wasTrigger ? triggers : solids; }
+  const Aabb& LeafBox(const Proxy& p) { return TreeOf(p).box(p.leaf); }
   std::vector<Handle<Rigidbody>> bodies;
 
   // Pairs with a trigger whose enlarged boxes overlap, sorted. Searched again only
@@ -150,8 +156,8 @@ struct Physics::Impl {
     Proxy& p = proxies[static_cast<size_t>(id)];
     Refresh(p);
     p.lastMid = (p.a + p.b) * 0.5f;
-    p.leaf = tree.Insert(FatBox(p, Vec3(0.f)), id);
     p.wasTrigger = p.collider->isTrigger;
+    p.leaf = TreeOf(p).Insert(FatBox(p, Vec3(0.f)), id);
     Queue(id);
   }
 
@@ -171,14 +177,18 @@ struct Physics::Impl {
         continue;
       }
       Refresh(p);
-      if (!Contains(tree.box(p.leaf), p.box)) {
+      if (!Contains(LeafBox(p), p.box)) {
         const Vec3 mid = (p.a + p.b) * 0.5f;
-        tree.Move(p.leaf, FatBox(p, mid - p.lastMid));
+        TreeOf(p).Move(p.leaf, FatBox(p, mid - p.lastMid));
         p.lastMid = mid;
         Queue(id);
       }
       if (p.collider->isTrigger != p.wasTrigger) {
+        // To the other tree with the same box.
+        const Aabb box = LeafBox(p);
+        TreeOf(p).Remove(p.leaf);
         p.wasTrigger = p.collider->isTrigger;
+        p.leaf = TreeOf(p).Insert(box, id);
         Queue(id);
       }
       ++i;
@@ -188,7 +198,7 @@ struct Physics::Impl {
   void RemoveProxy(int id) {
     Proxy& p = proxies[static_cast<size_t>(id)];
     if (p.leaf != AabbTree::kNull) {
-      tree.Remove(p.leaf);
+      TreeOf(p).Remove(p.leaf);
     } else {
       auto it = std::find(pending.begin(), pending.end(), id);
       if (it != pending.end()) {
@@ -215,11 +225,14 @@ struct Physics::Impl {
       Proxy& p = proxies[static_cast<size_t>(id)];
       if (!p.queued) continue;  // removed since it was queued
       p.queued = false;
-      tree.Query(tree.box(p.leaf), stack, [&](int other) {
+      auto pairWith = [&](int other) {
         if (other == id) return;
         if (!p.collider->isTrigger && !proxies[static_cast<size_t>(other)].collider->isTrigger) return;
         found.push_back(PairKey(id, other));
-      });
+      };
+      const Aabb& box = LeafBox(p);
+      triggers.Query(box, stack, pairWith);
+      if (p.wasTrigger) solids.Query(box, stack, pairWith);
     }
     moved.clear();
     std::sort(found.begin(), found.end());
@@ -234,7 +247,7 @@ struct Physics::Impl {
     for (uint64_t k : candidates) {
       Proxy& p = proxies[static_cast<size_t>(KeyLow(k))];
       Proxy& q = proxies[static_cast<size_t>(KeyHigh(k))];
-      if (!Overlaps(tree.box(p.leaf), tree.box(q.leaf)) ||
+      if (!Overlaps(LeafBox(p), LeafBox(q)) ||
           (!p.collider->isTrigger && !q.collider->isTrigger)) {
         continue;  // drifted apart or no trigger left: forget
       }
@@ -412,7 +425,12 @@ bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit* hit, float ma
   double best = maxT;
   int bestId = -1;
   CastResult bestHit{};
-  m.tree.Raycast(tester, maxDistance, m.stack, [&](int id) -> float {
+  // Boxes are tested in single precision: a little slack keeps a collider touched
+  // at exactly the best distance (a tie, won by the lower id) from being pruned.
+  auto bound = [&] {
+    return bestId < 0 ? maxDistance : static_cast<float>(best) * (1.f + 1e-6f) + 1e-4f;
+  };
+  auto visit = [&](int id) -> float {
     const Impl::Proxy& p = m.proxies[static_cast<size_t>(id)];
     CastResult r;
     if (!p.collider->isTrigger && m.CastProxy(p, o, d, radius, best, &r)) {
@@ -422,10 +440,11 @@ bool Physics::SphereCast(const Ray& ray, float radius, RaycastHit* hit, float ma
         bestHit = r;
       }
     }
-    // Boxes are tested in single precision: a little slack keeps a collider touched
-    // at exactly the best distance (a tie, won by the lower id) from being pruned.
-    return bestId < 0 ? maxDistance : static_cast<float>(best) * (1.f + 1e-6f) + 1e-4f;
-  });
+    return bound();
+  };
+  // A trigger made solid since the last step is still in the trigger tree.
+  m.solids.Raycast(tester, maxDistance, m.stack, visit);
+  m.triggers.Raycast(tester, bound(), m.stack, visit);
   if (bestId < 0) return false;
   FillHit(bestHit, m.proxies[static_cast<size_t>(bestId)].collider, hit);
   return true;

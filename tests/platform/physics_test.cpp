@@ -373,6 +373,36 @@ TEST_F(PhysicsTest, SphereCastFindsTheNearestSolidCollider) {
   EXPECT_FALSE(physics().SphereCast({{0, 1500, 0}, {0, 1, 0}}, 3.f, &hit));  // behind
 }
 
+// A collider that turns from solid to trigger and back: entries and casts
+// follow what it is now, right away for casts and from the next step for entries.
+TEST_F(PhysicsTest, ColliderSwitchingBetweenSolidAndTrigger) {
+  const Ray down{{0, 1500, 0}, {0, -1, 0}};
+  AddSphere("ground", {0, 0, 0}, 2.f);
+  SphereCollider* lid = AddSphere("lid", {0, 100, 0}, 2.f);
+  SphereCollider* rock = AddSphere("rock", {0, 100, 3}, 2.f, /*trigger=*/false, /*body=*/true);
+  Probe* rockHears = ProbeOn(rock);
+  physics().Step(kDt);
+  EXPECT_TRUE(rockHears->others.empty());  // two solids: no entry
+
+  lid->isTrigger = true;
+  RaycastHit hit;
+  ASSERT_TRUE(physics().SphereCast(down, 1.5f, &hit));
+  EXPECT_EQ(hit.collider, rock);  // the lid no longer stops casts
+  physics().Step(kDt);
+  ASSERT_EQ(rockHears->others.size(), 1u);
+  EXPECT_EQ(rockHears->others[0], lid);
+
+  lid->isTrigger = false;
+  rock->object().transform().localPosition = Vec3(0, 0, 100);  // out of the way
+  ASSERT_TRUE(physics().SphereCast(down, 1.5f, &hit));
+  EXPECT_EQ(hit.collider, lid);  // solid again before any step
+  physics().Step(kDt);
+  lid->isTrigger = true;
+  rock->object().transform().localPosition = Vec3(0, 100, 3);
+  physics().Step(kDt);
+  EXPECT_EQ(rockHears->others.size(), 2u);  // a fresh entry after the switch back
+}
+
 TEST_F(PhysicsTest, SphereCastGeometry) {
   struct Case {
     const char* what;
