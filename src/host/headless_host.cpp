@@ -37,6 +37,7 @@ void HeadlessHost::StartRun() {
   o.bridge = &bridge_;
   o.audioOut = config_.audioOut;
   platform_ = std::make_unique<HeadlessPlatform>(o);
+  platform_->engine().SetDrawsVisuals(false);  // nothing draws a simulated run
   DeviceInfo& d = platform_->device();
   d.appVersion = config_.version;
   d.systemMemoryMB = config_.memoryMB;

@@ -101,6 +101,12 @@ class Engine {
   void Quit();              // OnQuit on every live component, then the store is flushed
   bool paused() const { return paused_; }
 
+  // False in a run that nothing draws (the simulator): components may then
+  // skip work that only shows, keeping everything play and the game's random
+  // numbers depend on. True by default.
+  bool drawsVisuals() const { return drawsVisuals_; }
+  void SetDrawsVisuals(bool draws) { drawsVisuals_ = draws; }
+
   Time& time() { return time_; }
   Input& input() { return input_; }
   // Routines and delayed calls (Component::StartRoutine and Invoke go there).
@@ -231,6 +237,7 @@ class Engine {
   bool flushing_ = false;  // inside FlushDestruction: new requests only queue
   int deferDepth_ = 0;
   bool paused_ = false;
+  bool drawsVisuals_ = true;
 };
 
 }  // namespace eh

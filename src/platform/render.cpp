@@ -154,18 +154,32 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::OnFrame() {
   const float dt = engine().time().deltaTime();
 
-  // Age and move the living particles, dropping the expired ones in place.
-  const Vec3 fall(0.f, -main.gravity * dt, 0.f);
-  size_t out = 0;
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    Particle p = particles_[i];
-    p.age += dt;
-    if (p.age >= p.lifetime) continue;
-    p.velocity += fall;
-    p.position += p.velocity * dt;
-    particles_[out++] = p;
+  if (engine().drawsVisuals()) {
+    // Age and move the living particles, dropping the expired ones in place.
+    const Vec3 fall(0.f, -main.gravity * dt, 0.f);
+    size_t out = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+      Particle p = particles_[i];
+      p.age += dt;
+      if (p.age >= p.lifetime) continue;
+      p.velocity += fall;
+      p.position += p.velocity * dt;
+      particles_[out++] = p;
+    }
+    particles_.resize(out);
+  } else {
+    // Nothing draws them: only the ages count (they end particles, and so make
+    // room for the next emissions and their random numbers); they stay put.
+    size_t out = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+      Particle& p = particles_[i];
+      p.age += dt;
+      if (p.age >= p.lifetime) continue;
+      if (out != i) particles_[out] = p;
+      ++out;
+    }
+    particles_.resize(out);
   }
-  particles_.resize(out);
 
   if (!playing_) return;
   elapsed_ += dt;

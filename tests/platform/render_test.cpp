@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine.h"
+#include "platform/random.h"
 
 namespace eh {
 namespace {
@@ -253,6 +256,41 @@ TEST_F(ParticleTest, ParticlesMoveFallAndTakeGradientColours) {
     const float fell = start[i].position.y + start[i].velocity.y - p.position.y;
     EXPECT_NEAR(fell, 5.f, 0.1f);
   }
+}
+
+// With nothing drawing, particles keep their ages (so emission stays capped the
+// same way) and the game's random numbers run as they would on screen.
+TEST(ParticleUndrawnTest, CountsAndRandomNumbersMatchADrawnRun) {
+  struct Run {
+    std::vector<int> counts;
+    float nextRandom = 0.f;
+  };
+  auto play = [](bool draws) {
+    Engine engine{Services{}, 7};
+    engine.SetDrawsVisuals(draws);
+    engine.RegisterScene("t", [](Scene&) {});
+    engine.LoadScene("t");
+    auto* ps = engine.scene().CreateObject("Particles")->AddComponent<ParticleSystem>();
+    ps->main.loop = true;
+    ps->main.startLifetime = 0.3f;
+    ps->main.maxParticles = 12;
+    ps->main.gravity = 9.f;
+    ps->emissionRate = 90.f;
+    ps->burstCount = 8;
+    ps->Play();
+    Run run;
+    for (int i = 0; i < 90; ++i) {
+      engine.Frame(1.0 / 60);
+      run.counts.push_back(ps->particleCount());
+    }
+    run.nextRandom = engine.random().Value();
+    return run;
+  };
+  const Run drawn = play(true);
+  const Run undrawn = play(false);
+  EXPECT_EQ(undrawn.counts, drawn.counts);
+  EXPECT_EQ(undrawn.nextRandom, drawn.nextRandom);
+  EXPECT_EQ(*std::max_element(drawn.counts.begin(), drawn.counts.end()), 12);  // the cap was reached
 }
 
 TEST_F(ParticleTest, PlayOnAwakeStartsOnCreation) {
