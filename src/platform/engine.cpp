@@ -140,11 +140,13 @@ void Engine::CompactComponentLists() {
   if (newComponents_.empty()) return;
   std::stable_sort(newComponents_.begin(), newComponents_.end(), RunsBefore);
   auto mergeInto = [&](std::vector<Component*>& list) {
-    scratch_.clear();
-    scratch_.reserve(list.size() + newComponents_.size());
-    std::merge(list.begin(), list.end(), newComponents_.begin(), newComponents_.end(),
-               std::back_inserter(scratch_), RunsBefore);
-    list.swap(scratch_);
+    // Everything that runs before the first new component stays where it is;
+    // only the tail after it (usually short: new components run late) is merged.
+    const auto from = std::upper_bound(list.begin(), list.end(), newComponents_.front(), RunsBefore);
+    scratch_.assign(from, list.end());
+    list.erase(from, list.end());
+    std::merge(scratch_.begin(), scratch_.end(), newComponents_.begin(), newComponents_.end(),
+               std::back_inserter(list), RunsBefore);
   };
   mergeInto(components_);
   mergeInto(frameList_);

@@ -316,6 +316,7 @@ bool Scene::RunDestruction() {
 
 void Scene::DestroyComponent(Component* c) {
   c->destroyed_ = true;
+  c->object_->hasDestroyedComponents_ = true;
   if (c->created_) c->OnDestroy();
   engine_->scheduler().StopAll(c);
   engine_->scheduler().CancelInvokes(c);
@@ -358,22 +359,30 @@ void Scene::FreeDestroyed() {
   if (!hasDestroyed_) return;
   hasDestroyed_ = false;
   std::erase_if(interface_, [](const Component* c) { return c->destroyed_; });
-  for (auto& o : objects_) {
-    auto& cs = o->components_;
-    cs.erase(std::remove_if(cs.begin(), cs.end(),
-                            [](const std::unique_ptr<Component>& c) { return c->destroyed_; }),
-             cs.end());
-  }
-  for (auto& o : objects_) {
-    if (!o->destroyed_) continue;
+  // One pass: destroyed components leave their objects (a destroyed object's
+  // are all destroyed), destroyed objects leave their live parents and the
+  // list. Every component is freed before any object, each in scene order.
+  std::vector<std::unique_ptr<Object>>& freed = freeing_;
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    std::unique_ptr<Object>& o = objects_[i];
+    if (o->hasDestroyedComponents_) {
+      o->hasDestroyedComponents_ = false;
+      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+    }
+    if (!o->destroyed_) {
+      if (kept != i) objects_[kept] = std::move(o);
+      ++kept;
+      continue;
+    }
     if (Transform* p = o->transform_.parent(); p && !p->object().destroyed_) {
       auto& sib = p->children_;
       sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
     }
+    freed.push_back(std::move(o));
   }
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                [](const std::unique_ptr<Object>& o) { return o->destroyed_; }),
-                 objects_.end());
+  objects_.resize(kept);
+  freed.clear();
 }
 
 std::vector<std::unique_ptr<Object>> Scene::TakeTrees(const std::vector<Object*>& roots) {

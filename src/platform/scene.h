@@ -137,6 +137,7 @@ class Object : public Tracked {
   bool destroyed_ = false;
   bool building_ = false;
   bool destroyQueued_ = false;
+  bool hasDestroyedComponents_ = false;  // some wait to be freed
   Engine* engine_;
   Transform transform_{this};
 
@@ -383,6 +384,7 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> interface_;  // see interfaceComponents()
+  std::vector<std::unique_ptr<Object>> freeing_;  // FreeDestroyed's scratch
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool hasDestroyed_ = false;  // destroyed things not yet freed
