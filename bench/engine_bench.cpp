@@ -13,6 +13,7 @@
 #include "obstacles/obstacle.h"
 #include "platform/engine.h"
 #include "platform/scene.h"
+#include "platform/ui.h"
 
 // Counts every heap allocation of the process.
 static std::atomic<long long> gAllocations{0};
@@ -199,6 +200,43 @@ void BM_ObstacleLawPlainArrays(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ObstacleLawPlainArrays)->Arg(1000)->Arg(10000);
+
+// ---- touch hit tests beside a field of N objects
+
+// A canvas with 40 buttons (each a rect, an image and a button) and N field
+// objects with two components each; one iteration asks whether a point is over
+// the interface and which button it reaches. The cost must not follow N.
+void BM_TouchHitTest(benchmark::State& state) {
+  HeadlessPlatform p;
+  const int n = static_cast<int>(state.range(0));
+  p.engine().RegisterScene("touch", [n](Scene& s) {
+    Object* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<UIRect>();
+    canvas->AddComponent<Canvas>();
+    for (int i = 0; i < 40; ++i) {
+      Object* o = s.CreateObject("button", &canvas->transform());
+      auto* r = o->AddComponent<UIRect>();
+      r->anchorMin = r->anchorMax = Vec2(0.f);
+      r->anchoredPosition = Vec2(60.f + 100.f * static_cast<float>(i % 10), 100.f + 100.f * static_cast<float>(i / 10));
+      r->sizeDelta = Vec2(80.f);
+      o->AddComponent<Image>();
+      o->AddComponent<Button>();
+    }
+    for (int i = 0; i < n; ++i) {
+      Object* o = s.CreateObject("field");
+      o->AddComponent<Mover>();
+      o->AddComponent<FrameMover>();
+    }
+  });
+  p.engine().LoadScene("touch");
+  p.Step(2);
+  const Vec2 miss(540.f, 1500.f), hit(60.f, 100.f);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(p.engine().ui().IsScreenPointOverUI(miss));
+    benchmark::DoNotOptimize(p.engine().ui().ButtonAt(hit));
+  }
+}
+BENCHMARK(BM_TouchHitTest)->Arg(200)->Arg(6000);
 
 class Looper : public Component {
  public:

@@ -35,6 +35,13 @@ class Engine;
 class Scene;
 class Object;
 class Component;
+
+namespace detail {
+// T declares a kind of its own (not one inherited from a base class).
+template <class T>
+concept HasOwnKind = requires { T::kOwnKind; typename T::KindClass; } &&
+                     std::is_same_v<typename T::KindClass, T>;
+}  // namespace detail
 class Collider;
 class Input;
 class Random;
@@ -167,14 +174,10 @@ class Object : public Tracked {
     Attach(std::move(owned), std::type_index(typeid(T)));
     return raw;
   }
-  // First component that is a T (dynamic type test: works for interfaces too).
+  // First component that is a T (dynamic type test: works for interfaces too;
+  // the engine classes with a kind of their own are found by their kind).
   template <class T>
-  T* GetComponent() const {
-    for (auto& c : components_) {
-      if (auto* p = dynamic_cast<T*>(c.get())) return p;
-    }
-    return nullptr;
-  }
+  T* GetComponent() const;
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
@@ -272,7 +275,10 @@ class Component : public Tracked {
 
   // A cheap type tag for the few engine classes that are looked up on hot paths.
   // Graphics and buttons are also listed by their scene (Scene::interfaceComponents).
-  enum class Kind : uint8_t { Other, Canvas, CanvasGroup, Graphic, Button };
+  // A class that sets a kind in its constructor and declares it as
+  // `kOwnKind` with `KindClass` naming itself is found by GetComponent through
+  // its kind; every component of that kind must be one of them.
+  enum class Kind : uint8_t { Other, Canvas, CanvasGroup, Graphic, Button, UIRect };
   Kind kind() const { return kind_; }
 
  protected:
@@ -390,6 +396,20 @@ class Scene {
   bool hasDestroyed_ = false;  // destroyed things not yet freed
   bool loading_ = false;       // inside the scene's builder: creation callbacks wait
 };
+
+template <class T>
+T* Object::GetComponent() const {
+  if constexpr (detail::HasOwnKind<T>) {
+    for (auto& c : components_) {
+      if (c->kind() == T::kOwnKind) return static_cast<T*>(c.get());
+    }
+  } else {
+    for (auto& c : components_) {
+      if (auto* p = dynamic_cast<T*>(c.get())) return p;
+    }
+  }
+  return nullptr;
+}
 
 template <class T>
 T* Object::GetComponentInChildren(bool includeInactive) const {

@@ -44,6 +44,9 @@ inline bool RectContains(const Vec4& r, Vec2 point) {
 // top-level elements), in reference canvas units.
 class UIRect : public Component {
  public:
+  using KindClass = UIRect;
+  static constexpr Kind kOwnKind = Kind::UIRect;
+  UIRect() { SetKind(kOwnKind); }
   Vec2 anchorMin{0.5f};
   Vec2 anchorMax{0.5f};
   Vec2 pivot{0.5f};
@@ -77,14 +80,18 @@ class UIRect : public Component {
 // Root of an interface tree. A disabled canvas draws nothing and takes no touches.
 class Canvas : public Component {
  public:
-  Canvas() { SetKind(Kind::Canvas); }
+  using KindClass = Canvas;
+  static constexpr Kind kOwnKind = Kind::Canvas;
+  Canvas() { SetKind(kOwnKind); }
   int sortingOrder = 0;
 };
 
 // Alpha, interactable and touch-blocking for a whole subtree.
 class CanvasGroup : public Component {
  public:
-  CanvasGroup() { SetKind(Kind::CanvasGroup); }
+  using KindClass = CanvasGroup;
+  static constexpr Kind kOwnKind = Kind::CanvasGroup;
+  CanvasGroup() { SetKind(kOwnKind); }
   float alpha = 1.f;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -93,7 +100,9 @@ class CanvasGroup : public Component {
 // Base of the visible elements.
 class Graphic : public Component {
  public:
-  Graphic() { SetKind(Kind::Graphic); }
+  using KindClass = Graphic;
+  static constexpr Kind kOwnKind = Kind::Graphic;
+  Graphic() { SetKind(kOwnKind); }
   Color color{1.f};
   bool raycastTarget = true;  // takes touches (and so blocks them from the world)
   // Meant to hide what is drawn under it (a dimming, a blocker, a white-out, a
@@ -129,7 +138,9 @@ class Image : public Graphic {
 
 class Button : public Component {
  public:
-  Button() { SetKind(Kind::Button); }
+  using KindClass = Button;
+  static constexpr Kind kOwnKind = Kind::Button;
+  Button() { SetKind(kOwnKind); }
   bool interactable = true;
   Handle<Graphic> targetGraphic;
   Color normalColor{1.f};

@@ -466,5 +466,43 @@ TEST_F(UITest, GraphicsComeInDrawingOrder) {
   EXPECT_EQ(out, (std::vector<Graphic*>{ia, ic, ib}));
 }
 
+// The scene's list of graphics and buttons is what a walk of its objects
+// would give: scene order (not order of adding), freed ones gone, kept trees
+// first after a scene load.
+TEST_F(UITest, InterfaceListFollowsSceneOrder) {
+  UIRect* a = MakeRect("a", &root(), {100, 100}, {50, 50});
+  UIRect* b = MakeRect("b", &root(), {100, 100}, {50, 50});
+  auto* ib = b->object().AddComponent<Image>();
+  auto* ia = a->object().AddComponent<Image>();  // added later, but a comes first
+  auto* ta = a->object().AddComponent<Text>();
+  auto* bb = b->object().AddComponent<Button>();
+  auto* ba = a->object().AddComponent<Button>();
+  EXPECT_EQ(engine.scene().interfaceComponents(), (std::vector<Component*>{ia, ta, ba, ib, bb}));
+  // Kind lookups tell a graphic from the kinds built on it.
+  EXPECT_EQ(a->object().GetComponent<Graphic>(), ia);
+  EXPECT_EQ(a->object().GetComponent<Text>(), ta);
+  EXPECT_EQ(a->object().GetComponent<UIRect>(), a);
+  EXPECT_EQ(root().GetComponent<Canvas>(), canvas);
+  // b is later in the scene: on top where the two overlap.
+  EXPECT_EQ(engine.ui().ButtonAt(Px({100, 100})), bb);
+
+  engine.scene().Destroy(ib);
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(engine.scene().interfaceComponents(), (std::vector<Component*>{ia, ta, ba, bb}));
+  engine.scene().Destroy(&b->object());
+  engine.Frame(1.0 / 60);
+  EXPECT_EQ(engine.ui().ButtonAt(Px({100, 100})), ba);
+
+  Image* fresh = nullptr;
+  engine.RegisterScene("next", [&](Scene& s) {
+    Object* c = s.CreateObject("NextCanvas");
+    c->AddComponent<Canvas>();
+    fresh = c->AddComponent<Image>();
+  });
+  engine.KeepAcrossLoads(&root());
+  engine.LoadScene("next");
+  EXPECT_EQ(engine.scene().interfaceComponents(), (std::vector<Component*>{ia, ta, ba, fresh}));
+}
+
 }  // namespace
 }  // namespace eh
