@@ -138,7 +138,7 @@ void Engine::CompactComponentLists() {
                   [](const Component* c) { return c->destroyed() || !c->takesPhysicsSteps(); });
   }
   if (newComponents_.empty()) return;
-  std::stable_sort(newComponents_.begin(), newComponents_.end(), RunsBefore);
+  StableSortComponents(newComponents_, RunsBefore);
   auto mergeInto = [&](std::vector<Component*>& list) {
     // Everything that runs before the first new component stays where it is;
     // only the tail after it (usually short: new components run late) is merged.
@@ -159,7 +159,7 @@ void Engine::RunFirstFrames() {
   // Components waiting on an inactive object stay in the list in order, so the
   // list is usually sorted already.
   if (!std::is_sorted(firstFramePending_.begin(), firstFramePending_.end(), RunsBefore)) {
-    std::stable_sort(firstFramePending_.begin(), firstFramePending_.end(), RunsBefore);
+    StableSortComponents(firstFramePending_, RunsBefore);
   }
   // Components created by these callbacks wait for the next pass.
   firstFrameBatch_.clear();

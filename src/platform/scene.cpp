@@ -204,6 +204,10 @@ Object* Scene::Instantiate(const ObjectTemplate& tmpl, const Vec3& position, con
   return root;
 }
 
+void StableSortComponents(std::vector<Component*>& list, ComponentOrder before) {
+  std::stable_sort(list.begin(), list.end(), before);
+}
+
 void Scene::RunCreation(Object& root) {
   Object* roots[] = {&root};
   RunCreation(roots, 1);
@@ -225,17 +229,17 @@ void Scene::RunCreation(Object* const* roots, size_t count) {
     }
   }
   // Creation follows the components' execution order, then their order in the trees.
-  std::vector<Handle<Component>> comps;
-  std::vector<int> orders;
+  std::vector<Component*> fresh;
   for (Object* o : tree) {
     if (o->destroyed_ || !o->activeInHierarchy()) continue;
     for (auto& c : o->components_) {
-      if (!c->destroyed_ && !c->created_) comps.emplace_back(c.get());
+      if (!c->destroyed_ && !c->created_) fresh.push_back(c.get());
     }
   }
-  std::stable_sort(comps.begin(), comps.end(), [](const Handle<Component>& a, const Handle<Component>& b) {
-    return a->order_ < b->order_;
-  });
+  StableSortComponents(fresh, [](const Component* a, const Component* b) { return a->order_ < b->order_; });
+  std::vector<Handle<Component>> comps;
+  comps.reserve(fresh.size());
+  for (Component* c : fresh) comps.emplace_back(c);
   for (auto& h : comps) {
     Component* c = h.get();
     if (!c || c->destroyed_ || c->created_) continue;

@@ -397,6 +397,12 @@ class Scene {
   bool loading_ = false;       // inside the scene's builder: creation callbacks wait
 };
 
+// Stable sort of components by a plain function. Every sort of components goes
+// through this one instance of std::stable_sort (each instance is code the web
+// page downloads).
+using ComponentOrder = bool (*)(const Component*, const Component*);
+void StableSortComponents(std::vector<Component*>& list, ComponentOrder before);
+
 template <class T>
 T* Object::GetComponent() const {
   if constexpr (detail::HasOwnKind<T>) {

@@ -110,12 +110,13 @@ void RewardTextLayout::Place() {
   const float scale = MapCanvas(w, h).scale;
   const float now = time().time();
 
-  std::vector<PointsEarnedText*> shown;
+  std::vector<Component*> shown;
   for (PointsEarnedText* p : scene().FindAll<PointsEarnedText>()) {
     if (p->shownAt >= 0.f && p->text) shown.push_back(p);
   }
-  std::stable_sort(shown.begin(), shown.end(),
-                   [](const PointsEarnedText* a, const PointsEarnedText* b) { return a->shownAt < b->shownAt; });
+  StableSortComponents(shown, [](const Component* a, const Component* b) {
+    return static_cast<const PointsEarnedText*>(a)->shownAt < static_cast<const PointsEarnedText*>(b)->shownAt;
+  });
 
   std::vector<Vec4> taken;
   if (const TutorialController* t = tutorial.get(); t && t->dialogRect) {
@@ -123,7 +124,8 @@ void RewardTextLayout::Place() {
     const auto* dialog = t->dialogRect->GetComponent<Graphic>();
     if (t->isVisible || (dialog && dialog->Visible())) taken.push_back(t->dialogRect->ScreenRect(w, h));
   }
-  for (PointsEarnedText* p : shown) {
+  for (Component* c : shown) {
+    auto* p = static_cast<PointsEarnedText*>(c);
     const float life = Clamp01((now - p->shownAt) / PointsEarnedText::kLifetimeSeconds);
     const ScreenBasis b = BasisAt(*camera, p->restPosition);
     const Vec2 size = PixelSize(*p, b);
