@@ -303,7 +303,7 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
   rewards->bottomBars = {panel.upperBand->GetComponent<UIRect>(), panel.panel->GetComponent<UIRect>()};
   refs.bigBang = &BuildBigBangFlash(ui, rt, panel)->object();
 
-  TutorialController* tutorial = BuildTutorial(ui, panel.panel);
+  TutorialController* tutorial = BuildTutorial(ui, panel.panel, top.bar);
   refs.tutorial = &tutorial->object();
   // Rewards keep clear of the tutorial's dialog.
   rewards->tutorial = tutorial;

@@ -108,7 +108,7 @@ BigBangController* BuildBigBangFlash(Ui& ui, Transform* hudRoot, const UpgradePa
 
 // The screens over the HUD, each on its own root canvas.
 // The tutorial; its hand follows the upgrade panel's slide when `panel` is given.
-TutorialController* BuildTutorial(Ui& ui, Object* panel = nullptr);
+TutorialController* BuildTutorial(Ui& ui, Object* panel = nullptr, Object* topBar = nullptr);
 // The options screen, opened by `openButton` (when there is one), with the
 // save code's export and import buttons and their dialog.
 Options* BuildOptionsScreen(Ui& ui, const HudTexts& texts, Button* openButton);

@@ -81,7 +81,7 @@ void BuildSaveTransfer(Ui& ui, Object* optPanel) {
   });
 }
 
-TutorialController* BuildTutorial(Ui& ui, Object* panel) {
+TutorialController* BuildTutorial(Ui& ui, Object* panel, Object* topBar) {
   Scene& scene = ui.scene;
   const Palette& pal = ui.pal;
   Object* tut = scene.CreateObject("Tutorial");
@@ -119,6 +119,7 @@ TutorialController* BuildTutorial(Ui& ui, Object* panel) {
   layout->handImage = handImage;
   layout->frame = frame->GetComponent<UIRect>();
   if (panel) layout->panel = panel->GetComponent<UIRect>();
+  if (topBar) layout->topBar = topBar->GetComponent<UIRect>();
   // (-160, -840), the upgrade step's place, lands on the right part of the size
   // upgrade's buy button, beside its price.
   layout->lowFramePosition = Vec2(40.f, -22.5f);

@@ -35,6 +35,7 @@ void PointsEarnedText::ShowText(int64_t pointsEarned) {
   }
   restPosition = t.position();
   shownAt = time().time();
+  placed = false;
   if (text) restAlpha = text->color.a;
   if (RewardTextLayout* layout = RewardTextLayout::instance.get()) layout->Place();
 }

@@ -22,6 +22,9 @@ class PointsEarnedText : public Component {
   Vec3 restPosition{0.f};
   float shownAt = -1.f;
   float restAlpha = 1.f;
+  // Where the layout drew it last, in pixels from the place it wants.
+  Vec2 placedOffset{0.f};
+  bool placed = false;
 
   // Shows the reward; the caller activates the text's object first.
   void ShowText(int64_t pointsEarned);

@@ -59,29 +59,49 @@ Vec2 ClampInto(const Vec4& field, Vec2 c, Vec2 size) {
               ClampCentre(c.y, field.y, field.y + field.w, size.y));
 }
 
-// The first free place for a box of `size` wanted at `want`: there, then
-// higher step by step, then lower, then the same in the columns beside it;
-// `want` itself when the field is full.
-Vec2 FreePlace(const Vec4& field, Vec2 want, Vec2 size, float gap, const std::vector<Vec4>& taken) {
+// The range of centres along one axis that keeps a box of `size` inside
+// [lo, hi]; the middle alone when the box is larger.
+Vec2 CentreRange(float lo, float hi, float size) {
+  if (hi - lo <= size) return Vec2((lo + hi) * 0.5f);
+  return Vec2(lo + size * 0.5f, hi - size * 0.5f);
+}
+
+// The first free place inside the field for a box of `size` wanted at `want`,
+// at least `gap` from every taken box: `remembered` (where it stood the frame
+// before) if still free, else the wanted place (held inside the field), then
+// higher step by step, then lower, then the same in the columns beside it,
+// nearest first; false when the field is full.
+bool FreePlace(const Vec4& field, Vec2 want, Vec2 size, float gap, const std::vector<Vec4>& taken,
+               const Vec2* remembered, Vec2* at) {
   const auto isFree = [&](Vec2 c) {
-    const Vec4 box = BoxAt(c, size);
+    const Vec4 box = BoxAt(c, size + Vec2(gap));  // half a gap all round
     return std::none_of(taken.begin(), taken.end(), [&](const Vec4& t) { return Overlaps(box, t); });
   };
-  const Vec2 step = size + Vec2(gap);
+  if (remembered && isFree(*remembered)) {
+    *at = *remembered;
+    return true;
+  }
+  const Vec2 xs = CentreRange(field.x, field.x + field.z, size.x);
+  const Vec2 ys = CentreRange(field.y, field.y + field.w, size.y);
+  const Vec2 start = ClampInto(field, want, size);
+  const Vec2 step = glm::max(size + Vec2(gap), Vec2(1.f));
+  constexpr float kEdge = 0.01f;  // pixels: rounding at the field's edges
   for (int column = 0; column < 9; ++column) {
     const float side = static_cast<float>((column + 1) / 2) * (column % 2 == 1 ? 1.f : -1.f);
+    const float x = start.x + side * step.x;
+    if (x < xs.x - kEdge || x > xs.y + kEdge) continue;
     for (const float direction : {1.f, -1.f}) {
-      Vec2 previous(-1e9f);
-      for (int row = direction > 0.f ? 0 : 1; row < 64; ++row) {
-        const Vec2 offset(side * step.x, direction * static_cast<float>(row) * step.y);
-        const Vec2 c = ClampInto(field, want + offset, size);
-        if (c == previous) break;  // held at the field's edge
-        if (isFree(c)) return c;
-        previous = c;
+      for (int row = direction > 0.f ? 0 : 1;; ++row) {
+        const Vec2 c(x, start.y + direction * static_cast<float>(row) * step.y);
+        if (c.y < ys.x - kEdge || c.y > ys.y + kEdge) break;
+        if (isFree(c)) {
+          *at = c;
+          return true;
+        }
       }
     }
   }
-  return ClampInto(field, want, size);
+  return false;
 }
 
 }  // namespace
@@ -130,8 +150,20 @@ void RewardTextLayout::Place() {
     const ScreenBasis b = BasisAt(*camera, p->restPosition);
     const Vec2 size = PixelSize(*p, b);
     const Vec2 want = b.origin + Vec2(0.f, rise * scale * life);
-    const Vec2 at = FreePlace(field, want, size, gap * scale, taken);
+    // The rest of its rise stays inside the field too, so rewards rise side by
+    // side without one catching up with another held at the top.
+    Vec4 room = field;
+    room.w = std::max(room.w - rise * scale * (1.f - life), 0.f);
+    const Vec2 before = ClampInto(room, want + p->placedOffset, size);
+    Vec2 at;
+    if (!FreePlace(room, want, size, gap * scale, taken, p->placed ? &before : nullptr, &at)) {
+      p->text->color.a = 0.f;  // no room left: hidden until some frees
+      p->placed = false;
+      continue;
+    }
     taken.push_back(BoxAt(at, size));
+    p->placedOffset = at - want;
+    p->placed = true;
     const Vec2 move = WorldOffset(b, at - b.origin);
     p->transform().SetPosition(p->restPosition + Vec3(move.x, 0.f, move.y));
     p->text->color.a = p->restAlpha * (1.f - life * life);

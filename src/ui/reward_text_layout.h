@@ -3,8 +3,10 @@
 // frame every shown reward rises a little from where the rules put it and fades
 // over its life; it is kept inside the field between the top bar and the
 // bottom bars with a margin, and one that would overlap an older one moves up
-// over it (then to the side), so a burst of kills in one place reads as a short
-// column.
+// over it (then down, then to the side), so a burst of kills in one place
+// reads as a short column. A reward keeps its place while that stays free, and
+// its whole rise stays in the field; one with no free place left is hidden
+// until there is room.
 #pragma once
 
 #include <vector>

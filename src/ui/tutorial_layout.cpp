@@ -1,5 +1,7 @@
 #include "ui/tutorial_layout.h"
 
+#include "platform/engine.h"
+
 namespace eh {
 
 void TutorialLayout::OnFrame() {
@@ -16,6 +18,18 @@ void TutorialLayout::OnFrame() {
   }
   h->pivot = low ? lowPivot : highPivot;
   if (Image* img = handImage.get()) img->sprite = low ? lowSprite : highSprite;
+  if (!low) KeepUnderTopBar(*h, *f);
+}
+
+void TutorialLayout::KeepUnderTopBar(const UIRect& h, UIRect& f) const {
+  const UIRect* bar = topBar.get();
+  if (!bar || !bar->object().activeInHierarchy()) return;
+  const int w = input().screenWidth(), ht = input().screenHeight();
+  const float scale = MapCanvas(w, ht).scale;
+  if (scale <= 0.f) return;
+  const Vec4 hand = h.ScreenRect(w, ht);
+  const float over = hand.y + hand.w - (bar->ScreenRect(w, ht).y - topBarGap * scale);
+  if (over > 0.f) f.anchoredPosition.y -= over / scale;
 }
 
 }  // namespace eh

@@ -5,7 +5,8 @@
 // panel's slide, and the hand lies to the right of its fingertip pointing left
 // (it never hangs below the screen's edge nor over the row above); one in the
 // upper half points into the field, so the frame is centred on the screen as
-// the field is, and the hand hangs above its fingertip pointing down.
+// the field is, and the hand hangs above its fingertip pointing down, lowered
+// when it would reach into the top bar.
 #pragma once
 
 #include <string>
@@ -26,8 +27,13 @@ class TutorialLayout : public Component {
   Vec2 lowPivot{0.07f, 0.42f};  // the fingertip in the picture
   std::string highSprite = "hand_down";
   Vec2 highPivot{0.58f, 0.07f};
+  Ref<UIRect> topBar;     // the hand pointing into the field stays under it
+  float topBarGap = 12.f;  // canvas units
 
   void OnFrame() override;
+
+ private:
+  void KeepUnderTopBar(const UIRect& hand, UIRect& frame) const;
 };
 
 }  // namespace eh

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "backends/headless/headless.h"
@@ -99,29 +101,67 @@ TEST(RewardTextLayoutTest, RewardsStayInTheFieldAtEveryEdge) {
   }
 }
 
-TEST(RewardTextLayoutTest, ABurstInOnePlaceStacksIntoAColumn) {
-  for (const char* size : {"1080x1920", "390x844"}) {
-    HeadlessOptions o;
-    o.screenWidth = std::string(size) == "390x844" ? 390 : 1080;
-    o.screenHeight = o.screenWidth == 390 ? 844 : 1920;
-    LayoutScene t(o);
-    std::vector<PointsEarnedText*> burst;
-    for (int i = 0; i < 8; ++i) {
-      burst.push_back(t.Show(0.f, 0.f, 10 + i));
-      t.p.Step(6);
-    }
-    const Vec4 field = t.layout->Field(o.screenWidth, o.screenHeight);
-    for (size_t i = 0; i < burst.size(); ++i) {
-      const Vec4 a = t.Box(burst[i]);
-      EXPECT_TRUE(Inside(a, field)) << size << " reward " << i;
-      for (size_t j = i + 1; j < burst.size(); ++j) EXPECT_FALSE(Overlap(a, t.Box(burst[j]))) << size << i << j;
-    }
-    // One column while it fits: the same x, each newer reward above the older.
-    for (size_t i = 1; i < burst.size(); ++i) {
-      EXPECT_NEAR(t.Box(burst[i]).x, t.Box(burst[0]).x, 0.01f) << size;
-      EXPECT_GT(t.Box(burst[i]).y, t.Box(burst[i - 1]).y) << size;
+void ExpectApart(LayoutScene& t, const std::vector<PointsEarnedText*>& rewards, const Vec4& field,
+                 const std::string& where) {
+  for (size_t i = 0; i < rewards.size(); ++i) {
+    if (rewards[i]->text->color.a <= 0.f) continue;
+    const Vec4 a = t.Box(rewards[i]);
+    EXPECT_TRUE(Inside(a, field)) << where << " reward " << i;
+    for (size_t j = i + 1; j < rewards.size(); ++j) {
+      if (rewards[j]->text->color.a > 0.f) EXPECT_FALSE(Overlap(a, t.Box(rewards[j]))) << where << " " << i << "/" << j;
     }
   }
+}
+
+TEST(RewardTextLayoutTest, ABurstInOnePlaceStacksIntoAColumn) {
+  struct Place {
+    const char* where;
+    float x, z;
+  };
+  // At the black hole, and where the field's edge holds the rewards back: under
+  // the panel, at the left edge, off the screen.
+  const Place places[] = {{"centre", 0.f, 0.f}, {"under the panel", 30.f, -140.f}, {"left edge", -84.f, 10.f},
+                          {"off the screen", 200.f, -300.f}};
+  for (const char* size : {"1080x1920", "390x844"}) {
+    for (const Place& place : places) {
+      const std::string where = std::string(size) + " " + place.where;
+      HeadlessOptions o;
+      o.screenWidth = std::string(size) == "390x844" ? 390 : 1080;
+      o.screenHeight = o.screenWidth == 390 ? 844 : 1920;
+      LayoutScene t(o);
+      std::vector<PointsEarnedText*> burst;
+      std::vector<Vec4> first;
+      for (int i = 0; i < 6; ++i) {
+        burst.push_back(t.Show(place.x, place.z, 10 + i));
+        first.push_back(t.Box(burst.back()));
+        t.p.Step(6);
+      }
+      const Vec4 field = t.layout->Field(o.screenWidth, o.screenHeight);
+      ExpectApart(t, burst, field, where);
+      // One column while it fits, each newer reward above the older, and none
+      // moved sideways nor jumped while the others came.
+      for (size_t i = 0; i < burst.size(); ++i) {
+        const Vec4 now = t.Box(burst[i]);
+        EXPECT_NEAR(now.x, t.Box(burst[0]).x, 0.01f) << where;
+        if (i > 0) EXPECT_GT(now.y, t.Box(burst[i - 1]).y) << where;
+        EXPECT_NEAR(now.y, first[i].y, 60.f * o.screenWidth / 1080.f) << where << " reward " << i;
+      }
+    }
+  }
+}
+
+TEST(RewardTextLayoutTest, RewardsFindingNoRoomAreHiddenNotHeaped) {
+  HeadlessOptions o;
+  o.screenWidth = 390;
+  o.screenHeight = 844;
+  LayoutScene t(o);
+  std::vector<PointsEarnedText*> rewards;
+  for (int i = 0; i < 150; ++i) rewards.push_back(t.Show(static_cast<float>(i % 7) * 10.f - 30.f, 0.f, 1000000 + i));
+  t.p.Step(1);
+  ExpectApart(t, rewards, t.layout->Field(390, 844), "full field");
+  const auto hidden = std::count_if(rewards.begin(), rewards.end(), [](auto* r) { return r->text->color.a <= 0.f; });
+  EXPECT_GT(hidden, 0);
+  EXPECT_LT(hidden, 150);
 }
 
 TEST(RewardTextLayoutTest, ARewardRisesAndFadesOverItsFiveSeconds) {
