@@ -44,7 +44,9 @@ struct MainScene : ::testing::Test {
 };
 
 TEST_F(MainScene, FirstOpensMainWithTutorialPoolsAndMap) {
-  Start(3.0);
+  // Only the start-up refill, and before any of its objects can reach the centre.
+  data.spaceMap.spawnTimer = 60.f;
+  Start(2.0);
   ASSERT_EQ(engine.scene().name(), "Main");
 
   TutorialController* tutorial = TutorialController::instance.get();

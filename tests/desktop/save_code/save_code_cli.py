@@ -32,7 +32,7 @@ def scenario(name, text):
 
 
 play = scenario("play.scn", """wait 1
-tap-world obstacles.1
+tap-world obstacles.0
 wait 1
 money 100
 frames 1
@@ -60,7 +60,7 @@ with open(os.path.join(work, "desktop.code"), "w") as f:
 back = scenario("back.scn", """import desktop.code
 frames 60
 expect scene == Main
-expect money == 2086
+expect money == 2087
 expect levels == [1, 0, 0]
 """)
 status, out, err = run([sim, back])
