@@ -337,53 +337,62 @@ try {
 
   // The canvas shows the black hole (a dark centre in a glowing ring) and the
   // interface (buttons standing out from the field, white text in the top bar).
-  const shot = await page.locator("#canvas").screenshot();
+  // The field is busy: an object being swallowed (and its pop and reward text)
+  // may cover the centre, so shots a little apart are taken until one shows
+  // the centre clear.
+  const darkCentre = (p) => Math.max(...p.centre) < 0.7 * Math.max(...p.background);
+  let shot, pixels;
+  for (let attempt = 0; attempt < 24; attempt++) {
+    if (attempt > 0) await page.waitForTimeout(250);
+    shot = await page.locator("#canvas").screenshot();
+    pixels = await page.evaluate(async ({b64, buttons}) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const c = new OffscreenCanvas(img.width, img.height);
+      const g = c.getContext("2d");
+      g.drawImage(img, 0, 0);
+      const d = g.getImageData(0, 0, img.width, img.height).data;
+      const at = (x, y) => {
+        const i = (Math.round(y) * img.width + Math.round(x)) * 4;
+        return [d[i], d[i + 1], d[i + 2]];
+      };
+      // The world's origin in screenshot pixels (the canvas fills the page here).
+      const hole = window.ehWorldToScreen(0, 0);
+      const k = img.width / document.getElementById("canvas").getBoundingClientRect().width;
+      const hx = hole.x * k, hy = hole.y * k;
+      // The darkest spot near the centre (something may be falling in right now).
+      let centre = [255, 255, 255];
+      for (let dy = -0.03 * img.width; dy <= 0.03 * img.width; dy += 2) {
+        for (let dx = -0.03 * img.width; dx <= 0.03 * img.width; dx += 2) {
+          const p = at(hx + dx, hy + dy);
+          if (Math.max(...p) < Math.max(...centre)) centre = p;
+        }
+      }
+      let ring = 0;
+      for (let a = 0; a < 64; a++) {
+        for (let r = 0.04 * img.width; r < 0.2 * img.width; r += 2) {
+          const p = at(hx + r * Math.cos(a * Math.PI / 32), hy + r * Math.sin(a * Math.PI / 32));
+          ring = Math.max(ring, Math.max(...p));
+        }
+      }
+      const background = at(4, 4);
+      const differs = (p) => Math.max(...p.map((v, i) => Math.abs(v - background[i])));
+      const buttonContrast = buttons.map((b) => differs(at(b.x + b.w * 0.1, img.height - (b.y + b.h / 2))));
+      let white = 0;
+      for (let y = 0; y < img.height * 0.25; y++) {
+        for (let x = 0; x < img.width; x++) {
+          const p = at(x, y);
+          if (Math.min(...p) > 200) white++;
+        }
+      }
+      return {size: [img.width, img.height], centre, ring, background, buttonContrast, white};
+    }, {b64: shot.toString("base64"), buttons: buttonList(s).filter((b) => b.visible && b.y > 0 && b.y + b.h < s.screen.height)});
+    if (darkCentre(pixels)) break;
+  }
   if (shotPath) writeFileSync(shotPath, shot);
-  const pixels = await page.evaluate(async ({b64, buttons}) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + b64;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    const d = g.getImageData(0, 0, img.width, img.height).data;
-    const at = (x, y) => {
-      const i = (Math.round(y) * img.width + Math.round(x)) * 4;
-      return [d[i], d[i + 1], d[i + 2]];
-    };
-    // The world's origin in screenshot pixels (the canvas fills the page here).
-    const hole = window.ehWorldToScreen(0, 0);
-    const k = img.width / document.getElementById("canvas").getBoundingClientRect().width;
-    const hx = hole.x * k, hy = hole.y * k;
-    // The darkest spot near the centre (something may be falling in right now).
-    let centre = [255, 255, 255];
-    for (let dy = -0.03 * img.width; dy <= 0.03 * img.width; dy += 2) {
-      for (let dx = -0.03 * img.width; dx <= 0.03 * img.width; dx += 2) {
-        const p = at(hx + dx, hy + dy);
-        if (Math.max(...p) < Math.max(...centre)) centre = p;
-      }
-    }
-    let ring = 0;
-    for (let a = 0; a < 64; a++) {
-      for (let r = 0.04 * img.width; r < 0.2 * img.width; r += 2) {
-        const p = at(hx + r * Math.cos(a * Math.PI / 32), hy + r * Math.sin(a * Math.PI / 32));
-        ring = Math.max(ring, Math.max(...p));
-      }
-    }
-    const background = at(4, 4);
-    const differs = (p) => Math.max(...p.map((v, i) => Math.abs(v - background[i])));
-    const buttonContrast = buttons.map((b) => differs(at(b.x + b.w * 0.1, img.height - (b.y + b.h / 2))));
-    let white = 0;
-    for (let y = 0; y < img.height * 0.25; y++) {
-      for (let x = 0; x < img.width; x++) {
-        const p = at(x, y);
-        if (Math.min(...p) > 200) white++;
-      }
-    }
-    return {size: [img.width, img.height], centre, ring, background, buttonContrast, white};
-  }, {b64: shot.toString("base64"), buttons: buttonList(s).filter((b) => b.visible && b.y > 0 && b.y + b.h < s.screen.height)});
   console.log("screenshot:", JSON.stringify(pixels));
-  check(Math.max(...pixels.centre) < 0.7 * Math.max(...pixels.background) && pixels.ring > 150,
+  check(darkCentre(pixels) && pixels.ring > 150,
         "the canvas shows the black hole: darker than space, in a bright ring",
         JSON.stringify({centre: pixels.centre, background: pixels.background, ring: pixels.ring}));
   check(pixels.buttonContrast.length >= 2 && pixels.buttonContrast.every((v) => v > 20) && pixels.white > 500,
