@@ -1,6 +1,8 @@
 // TurnScreen: on a handheld device held sideways, a full-screen card asking
 // the player to turn the phone upright; hidden on portrait screens and on
-// devices without a coarse pointer (desktop windows lay out wide instead).
+// devices without a coarse pointer. The web page gives the game a landscape
+// screen only on a phone held sideways (a tablet's or a desktop browser's
+// landscape canvas shows the game in a portrait column).
 #pragma once
 
 #include "platform/scene.h"

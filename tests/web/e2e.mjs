@@ -8,7 +8,9 @@
 //   back in through the options screen after localStorage was cleared, also by
 //   way of horizon-sim, and the page stays under its download budget. Sound
 //   starts with the first touch, is heard after a kill, stops while the page is
-//   hidden, and a browser without Web Audio plays silently with one line.
+//   hidden, and a browser without Web Audio plays silently with one line. A
+//   phone held sideways gets the turn-your-phone card, a tablet held sideways a
+//   portrait column.
 //
 //   node e2e.mjs <web dir> [--screenshot out.png]
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium or playwright-core).
@@ -614,6 +616,114 @@ try {
         audioLines[0] === "web: no audio output (this browser has no Web Audio); playing without sound",
         "without Web Audio the page plays silently with one console line", JSON.stringify({muteAudio, audioLines}));
   await mute.close();
+
+  // Sideways screens. A phone held sideways is too low for a readable column:
+  // the game takes the whole canvas and covers it with its "turn your phone"
+  // card, which keeps touches off the field; turned upright it plays again. A
+  // tablet held sideways plays in a centred portrait column between dark
+  // bands, and touches reach the game through the column.
+  {
+    const sideways = await browser.newContext({
+      viewport: {width: 844, height: 390}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+    });
+    const sp = await sideways.newPage();
+    sp.on("console", (m) => logs.push(`[sideways ${m.type()}] ${m.text()}`));
+    sp.on("pageerror", (e) => logs.push(`[sideways pageerror] ${e.message}`));
+    await sp.goto(url);
+    await sp.waitForFunction(() => window.ehReady === true || window.ehError, null, {timeout: 30000});
+    await sp.waitForFunction(() => window.ehFrames > 10, null, {timeout: 20000});
+    const view = async (p) => p.evaluate(() => {
+      const d = window.ehState();
+      const c = document.getElementById("canvas");
+      const names = d.layout.texts.map((t) => t.name);
+      return {screen: [d.screen.width, d.screen.height], canvas: [c.width, c.height], game: window.ehGameView,
+              card: names.includes("turn.text"), names, tutorial: d.tutorial.on, money: d.money};
+    });
+    // Colours of the canvas at points given as fractions of its size.
+    const colours = async (p, points) => {
+      const png = (await p.locator("#canvas").screenshot()).toString("base64");
+      return p.evaluate(async ({b64, points}) => {
+        const img = new Image();
+        img.src = "data:image/png;base64," + b64;
+        await img.decode();
+        const c = new OffscreenCanvas(img.width, img.height);
+        const g = c.getContext("2d");
+        g.drawImage(img, 0, 0);
+        return points.map(([fx, fy]) => {
+          const d = g.getImageData(Math.round(fx * (img.width - 1)), Math.round(fy * (img.height - 1)), 1, 1).data;
+          return [d[0], d[1], d[2]];
+        });
+      }, {b64: png, points});
+    };
+    const phone = await view(sp);
+    const corners = await colours(sp, [[0.01, 0.01], [0.99, 0.01], [0.01, 0.99], [0.99, 0.99], [0.5, 0.02]]);
+    const same = corners.every((p) => p.every((v, i) => Math.abs(v - corners[0][i]) <= 2));
+    check(phone.card && phone.screen[0] === phone.canvas[0] && phone.screen[1] === phone.canvas[1] &&
+          phone.screen[0] > phone.screen[1] && same,
+          "a phone held sideways shows the turn-your-phone card over the whole canvas",
+          JSON.stringify({...phone, corners}));
+    // The card takes the touches: taps on the planets under it leave the
+    // first tutorial step on (a touched planet would end it).
+    let sideTaps = 0;
+    for (let i = 0; i < 30 && sideTaps < 8; i++) {
+      const st = await sp.evaluate(() => window.ehState());
+      const target = st.screen.obstacles.find((o) => o.x > 0 && o.y > 0 && o.x < st.screen.width && o.y < st.screen.height);
+      if (target) {
+        const q = await sp.evaluate(([x, y]) => window.ehCanvasToPage(x, y), [target.x, target.y]);
+        await sp.touchscreen.tap(q.x, q.y);
+        sideTaps++;
+      }
+      await sp.waitForTimeout(60);
+    }
+    const tapped = await view(sp);
+    check(phone.tutorial && sideTaps === 8 && tapped.card && tapped.tutorial, "the card keeps touches off the field",
+          JSON.stringify({before: phone.tutorial, after: tapped.tutorial, sideTaps}));
+    await sp.setViewportSize({width: 390, height: 844});
+    await sp.waitForFunction(() => window.ehState().screen.height > window.ehState().screen.width, null,
+                             {timeout: 10000}).catch(() => {});
+    await sp.waitForTimeout(200);
+    const upright = await view(sp);
+    check(!upright.card && upright.names.includes("money.text") && upright.game.x === 0 &&
+          upright.screen[0] === upright.canvas[0], "turned upright, the card goes and the game fills the page",
+          JSON.stringify(upright));
+    await sideways.close();
+
+    const tablet = await browser.newContext({
+      viewport: {width: 1024, height: 768}, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+    });
+    const tp = await tablet.newPage();
+    tp.on("console", (m) => logs.push(`[tablet ${m.type()}] ${m.text()}`));
+    await tp.goto(url);
+    await tp.waitForFunction(() => window.ehReady === true || window.ehError, null, {timeout: 30000});
+    await tp.waitForFunction(() => window.ehFrames > 10, null, {timeout: 20000});
+    const wide = await view(tp);
+    const columnW = Math.round(wide.canvas[1] * 0.75);
+    const left = wide.game.x / wide.canvas[0], right = (wide.game.x + wide.game.width) / wide.canvas[0];
+    // The band, the column's top bar (just inside its top edge) and the field below it.
+    const [band, bar] = await colours(tp, [[left / 2, 0.5], [0.5, 0.005]]);
+    check(!wide.card && wide.screen[0] === columnW && wide.screen[1] === wide.canvas[1] &&
+          Math.abs(wide.game.x - (wide.canvas[0] - columnW) / 2) <= 1 && wide.names.includes("money.text") &&
+          Math.max(...band) < 16 && Math.max(...bar) > Math.max(...band) + 12,
+          "a tablet held sideways plays in a centred portrait column between dark bands",
+          JSON.stringify({...wide, names: undefined, band, bar, left, right}));
+    // A tap on a planet through the column touches it (which ends the first tutorial step).
+    let ts = await tp.evaluate(() => window.ehState());
+    let columnTaps = 0;
+    for (let i = 0; i < 40 && ts.tutorial.on; i++) {
+      const target = ts.screen.obstacles.find((o) => o.y > 0.3 * ts.screen.height) || ts.screen.obstacles[0];
+      if (target) {
+        const q = await tp.evaluate(([x, y]) => window.ehCanvasToPage(x, y), [target.x, target.y]);
+        await tp.touchscreen.tap(q.x, q.y);
+        columnTaps++;
+      }
+      await tp.waitForTimeout(60);
+      ts = await tp.evaluate(() => window.ehState());
+    }
+    check(!ts.tutorial.on, "a tap in the tablet's column reaches the field",
+          JSON.stringify({columnTaps, tutorial: ts.tutorial}));
+    if (shotPath) await tp.locator("#canvas").screenshot({path: shotPath.replace(/\.png$/, "") + "-tablet-sideways.png"});
+    await tablet.close();
+  }
 
   await context.close();
   // --- a session recorded on the page (?record) replays in the simulator ------

@@ -44,5 +44,25 @@ TEST(WebCanvas, CssPositionsBecomePixelsFromTheBottomLeft) {
   EXPECT_EQ(CssToCanvasPixel(100, 600, 400, 800, s), Vec2(200.f, 400.f));
 }
 
+TEST(WebCanvas, OnlyAPhoneHeldSidewaysTakesTheWholeCanvas) {
+  struct Case {
+    double w, h;
+    bool handheld, whole;
+  };
+  const Case cases[] = {
+      {844, 390, true, true},     // a phone held sideways: the turn-your-phone card
+      {932, 430, true, true},     // a large phone held sideways
+      {1024, 768, true, false},   // a tablet held sideways: a readable column
+      {800, 639, true, true},     // just too low for one
+      {800, 640, true, false},
+      {390, 844, true, false},    // upright
+      {1280, 600, false, false},  // a desktop browser's low window keeps the column
+      {0, 0, true, false},        // no size yet
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SidewaysPhone(c.w, c.h, c.handheld), c.whole) << c.w << "x" << c.h << " handheld " << c.handheld;
+  }
+}
+
 }  // namespace
 }  // namespace eh::web

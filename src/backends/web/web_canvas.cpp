@@ -30,4 +30,9 @@ Vec2 CssToCanvasPixel(double cssX, double cssY, double cssWidth, double cssHeigh
   return Vec2(static_cast<float>(cssX * sx), static_cast<float>(size.height - cssY * sy));
 }
 
+bool SidewaysPhone(double cssWidth, double cssHeight, bool handheld) {
+  const double w = PositiveOr1(cssWidth), h = PositiveOr1(cssHeight);
+  return handheld && w > h && h < kReadableColumnCssHeight;
+}
+
 }  // namespace eh::web

@@ -31,4 +31,16 @@ struct CanvasSize {
 [[nodiscard]] Vec2 CssToCanvasPixel(double cssX, double cssY, double cssWidth, double cssHeight,
                                     const CanvasSize& size);
 
+// The fewest CSS pixels of height at which the game, laid out for a portrait
+// screen, still reads in a column on a landscape screen: its text is then at
+// least as large as on a 360-pixel-wide phone held upright.
+inline constexpr double kReadableColumnCssHeight = 640.0;
+
+// True when the game takes the whole canvas although it is wider than the game
+// is laid out: a handheld device held sideways, too low for a readable column
+// (a phone), which the game covers with its "turn your phone" card. Any other
+// landscape canvas (a tablet held sideways, a desktop browser) shows the game
+// in a centred portrait column.
+[[nodiscard]] bool SidewaysPhone(double cssWidth, double cssHeight, bool handheld);
+
 }  // namespace eh::web

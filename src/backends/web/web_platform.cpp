@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cmath>
@@ -36,10 +37,14 @@ EM_JS(void, eh_page_install, (const char* canvasSelector), {
   window.ehReady = false;
   window.ehFrames = 0;
   // Drawing-buffer pixels from the bottom-left corner to CSS pixels of the page.
+  // The game's own pixels count from its part of the canvas (a column on a
+  // landscape screen); window.ehGameView is that part.
+  window.ehGameView = {x: 0, y: 0, width: 1, height: 1};
   window.ehCanvasToPage = (px, py) => {
     const c = canvas();
     const r = c.getBoundingClientRect();
-    return {x: r.left + px * r.width / c.width, y: r.top + (c.height - py) * r.height / c.height};
+    const x = px + window.ehGameView.x, y = py + window.ehGameView.y;
+    return {x: r.left + x * r.width / c.width, y: r.top + (c.height - y) * r.height / c.height};
   };
   window.ehWorldToScreen = (x, z) => {
     const out = _malloc(8);
@@ -95,6 +100,10 @@ EM_JS(int, eh_device_memory_mb, (), {
 // A phone or tablet: the primary pointer is a finger.
 EM_JS(int, eh_device_handheld, (), {
   return window.matchMedia && window.matchMedia("(pointer: coarse)").matches ? 1 : 0;
+});
+
+EM_JS(void, eh_page_game_view, (int x, int y, int width, int height), {
+  window.ehGameView = {x: x, y: y, width: width, height: height};
 });
 
 // The safe area's insets in CSS pixels (left, bottom, right, top), from the
@@ -156,8 +165,10 @@ class WebPlatform {
   bool CreateRenderer(std::string* error);
   void UpdateCanvasSize();
   int Quality() { return hooks_.qualityLevel ? hooks_.qualityLevel(*engine_) : 1; }
+  // Touches count from the game's part of the canvas.
   Vec2 ToPixels(long cssX, long cssY) const {
-    return CssToCanvasPixel(static_cast<double>(cssX), static_cast<double>(cssY), cssWidth_, cssHeight_, size_);
+    return CssToCanvasPixel(static_cast<double>(cssX), static_cast<double>(cssY), cssWidth_, cssHeight_, size_) -
+           Vec2(static_cast<float>(game_.x), static_cast<float>(game_.y));
   }
 
   WebOptions options_;
@@ -177,7 +188,9 @@ class WebPlatform {
   std::unique_ptr<gl::Renderer> renderer_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   CanvasSize size_;
+  gl::Viewport game_;  // the game's part of the canvas
   double cssWidth_ = 1, cssHeight_ = 1;
+  bool handheld_ = false;
   double lastFrameMs_ = -1;
   bool mouseDown_ = false;
   bool hidden_ = false;
@@ -250,7 +263,8 @@ void WebPlatform::OpenServices() {
   parts.bridge = &bridge_;
   parts.device.appVersion = EH_APP_VERSION;
   if (const int mb = eh_device_memory_mb(); mb > 0) parts.device.systemMemoryMB = mb;
-  parts.device.handheld = eh_device_handheld() != 0;
+  handheld_ = eh_device_handheld() != 0;
+  parts.device.handheld = handheld_;
   if (char* sep = eh_decimal_separator()) {
     parts.device.decimalSeparator = sep;
     std::free(sep);
@@ -346,12 +360,22 @@ void WebPlatform::UpdateCanvasSize() {
     emscripten_set_canvas_element_size(options_.canvasSelector.c_str(), size.width, size.height);
   }
   size_ = size;
+  const gl::Viewport game = SidewaysPhone(cssWidth_, cssHeight_, handheld_)
+                                ? gl::Viewport{0, 0, size_.width, size_.height}
+                                : gl::GameViewport(size_.width, size_.height);
+  if (!(game == game_)) eh_page_game_view(game.x, game.y, game.width, game.height);
+  game_ = game;
   if (engine_) {
-    engine_->input().SetScreenSize(size_.width, size_.height);
+    engine_->input().SetScreenSize(game_.width, game_.height);
     float css[4] = {0.f, 0.f, 0.f, 0.f};
     eh_safe_area_css(css);
+    // The insets in the game's pixels: those the column stands clear of are gone.
     const float r = static_cast<float>(size_.width) / static_cast<float>(cssWidth_);
-    engine_->input().SetSafeArea(Vec4(css[0], css[1], css[2], css[3]) * r);
+    const float left = static_cast<float>(game_.x), bottom = static_cast<float>(game_.y);
+    const float right = static_cast<float>(size_.width - game_.x - game_.width);
+    const float top = static_cast<float>(size_.height - game_.y - game_.height);
+    engine_->input().SetSafeArea(Vec4(std::max(css[0] * r - left, 0.f), std::max(css[1] * r - bottom, 0.f),
+                                      std::max(css[2] * r - right, 0.f), std::max(css[3] * r - top, 0.f)));
   }
 }
 
@@ -387,7 +411,7 @@ void WebPlatform::Frame() {
   }
 
   if (renderer_ && !contextLost_) {
-    renderer_->Render(*engine_, size_.width, size_.height, Quality() == 0);
+    renderer_->Render(*engine_, size_.width, size_.height, game_, Quality() == 0);
     eh_page_ready();
   }
 }
