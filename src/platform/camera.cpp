@@ -72,18 +72,32 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 pixelAndDepth) const {
   return f.position + (f.forward + f.right * (ndc.x * half.x) + f.up * (ndc.y * half.y)) * depth;
 }
 
-Vec3 Camera::WorldToScreenPoint(const Vec3& world) const {
+Vec3 Camera::WorldToScreenPoint(const Vec3& world) const { return Projection()(world); }
+
+Camera::ScreenProjection Camera::Projection() const {
   const Frame f = CameraFrame(transform());
-  const Vec3 d = world - f.position;
-  const float depth = glm::dot(d, f.forward);
-  Vec2 half = ViewHalfExtents();
-  if (!orthographic) {
+  ScreenProjection p;
+  p.position_ = f.position;
+  p.right_ = f.right;
+  p.up_ = f.up;
+  p.forward_ = f.forward;
+  p.half_ = ViewHalfExtents();
+  p.screen_ = ScreenSize(*this);
+  p.orthographic_ = orthographic;
+  return p;
+}
+
+Vec3 Camera::ScreenProjection::operator()(const Vec3& world) const {
+  const Vec3 d = world - position_;
+  const float depth = glm::dot(d, forward_);
+  Vec2 half = half_;
+  if (!orthographic_) {
     // Points on the camera plane have no screen position; keep the division finite.
     half *= std::fabs(depth) > 1e-6f ? depth : 1e-6f;
   }
   const float halfW = half.x, halfH = half.y;
-  const Vec2 ndc(glm::dot(d, f.right) / halfW, glm::dot(d, f.up) / halfH);
-  const Vec2 pixel = (ndc + 1.f) * 0.5f * ScreenSize(*this);
+  const Vec2 ndc(glm::dot(d, right_) / halfW, glm::dot(d, up_) / halfH);
+  const Vec2 pixel = (ndc + 1.f) * 0.5f * screen_;
   return {pixel.x, pixel.y, depth};
 }
 

@@ -33,6 +33,19 @@ class Camera : public Component {
   Vec3 ScreenToWorldPoint(Vec3 pixelAndDepth) const;
   // Screen pixel (x, y from the bottom-left) and depth of a world point.
   Vec3 WorldToScreenPoint(const Vec3& world) const;
+  // WorldToScreenPoint for many points while the camera and the screen stay as
+  // they are: the camera's place and view are taken once (same results).
+  class ScreenProjection {
+   public:
+    Vec3 operator()(const Vec3& world) const;
+
+   private:
+    friend class Camera;
+    Vec3 position_, right_, up_, forward_;
+    Vec2 half_, screen_;
+    bool orthographic_ = true;
+  };
+  ScreenProjection Projection() const;
   // View and projection matrices for renderers (GL clip space, right-handed view).
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix() const;

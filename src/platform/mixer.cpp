@@ -68,8 +68,7 @@ bool Mixer::Start(int id, float volume, float pitch, float pan) {
                        bank_.sampleRate() / outputRate_;
   const float g = std::max(0.f, volume) * def.volume;
   const float angle = (std::clamp(pan, -1.f, 1.f) + 1.f) * 0.785398163f;  // 0 ... pi/2
-  v = Voice{};
-  v.data = bank_.samples(id);
+  v = Voice{};  // its samples are fetched (and made, the first time) when it is first mixed
   v.step = static_cast<uint64_t>(speed * kFixedOne);
   v.end = static_cast<uint64_t>(bank_.length(id)) << 32;
   v.gainL = g * std::cos(angle) * 1.41421356f;
@@ -100,6 +99,7 @@ int Mixer::ActiveVoices(int id) const {
 }
 
 void Mixer::MixVoice(Voice& v, float* acc, int frames) {
+  if (!v.data) v.data = bank_.samples(v.sound);
   int i = 0;
   while (i < frames && v.active) {
     const uint64_t remain = v.end - v.pos;

@@ -45,7 +45,7 @@ class Mixer {
 
  private:
   struct Voice {
-    const float* data = nullptr;
+    const float* data = nullptr;  // the sound's samples, fetched by the first Mix (Skip needs none)
     uint64_t pos = 0;   // source position, 32.32 fixed point
     uint64_t step = 0;  // per output frame
     uint64_t end = 0;   // source length, 32.32

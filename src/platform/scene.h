@@ -163,6 +163,8 @@ class Object : public Tracked {
   // Activation runs OnCreate/OnEnable or OnDisable on the affected subtree.
   void SetActive(bool active);
   bool destroyed() const { return destroyed_; }
+  // Order of creation among the engine's objects: a scene lists its objects in it.
+  uint64_t creationIndex() const { return seq_; }
 
   // Adds a component of type T. On an object that is being built by a template
   // or is inactive, OnCreate waits; otherwise it runs at once.

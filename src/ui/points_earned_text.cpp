@@ -37,7 +37,10 @@ void PointsEarnedText::ShowText(int64_t pointsEarned) {
   shownAt = time().time();
   placed = false;
   if (text) restAlpha = text->color.a;
-  if (RewardTextLayout* layout = RewardTextLayout::instance.get()) layout->Place();
+  if (RewardTextLayout* layout = RewardTextLayout::instance.get()) {
+    layout->AddShown(this);
+    layout->Place();
+  }
 }
 
 }  // namespace eh

@@ -19,10 +19,10 @@ struct ScreenBasis {
   Vec2 origin, ex, ez;
 };
 
-ScreenBasis BasisAt(const Camera& camera, const Vec3& p) {
-  const Vec3 o = camera.WorldToScreenPoint(p);
-  const Vec3 x = camera.WorldToScreenPoint(p + Vec3(1.f, 0.f, 0.f));
-  const Vec3 z = camera.WorldToScreenPoint(p + Vec3(0.f, 0.f, 1.f));
+ScreenBasis BasisAt(const Camera::ScreenProjection& toScreen, const Vec3& p) {
+  const Vec3 o = toScreen(p);
+  const Vec3 x = toScreen(p + Vec3(1.f, 0.f, 0.f));
+  const Vec3 z = toScreen(p + Vec3(0.f, 0.f, 1.f));
   return {Vec2(o), Vec2(x) - Vec2(o), Vec2(z) - Vec2(o)};
 }
 
@@ -104,9 +104,32 @@ bool FreePlace(const Vec4& field, Vec2 want, Vec2 size, float gap, const std::ve
   return false;
 }
 
+// Laid out in the order they were shown; rewards shown in the same frame in
+// scene order.
+bool ShownBefore(const Component* a, const Component* b) {
+  const float sa = static_cast<const PointsEarnedText*>(a)->shownAt;
+  const float sb = static_cast<const PointsEarnedText*>(b)->shownAt;
+  if (sa != sb) return sa < sb;
+  if (a->object().creationIndex() != b->object().creationIndex()) {
+    return a->object().creationIndex() < b->object().creationIndex();
+  }
+  return a->creationIndex() < b->creationIndex();
+}
+
 }  // namespace
 
-void RewardTextLayout::OnCreate() { ClaimSingleton(this); }
+void RewardTextLayout::OnCreate() {
+  ClaimSingleton(this);
+  for (PointsEarnedText* p : scene().FindAll<PointsEarnedText>(/*includeInactive=*/true)) {
+    if (p->shownAt >= 0.f) AddShown(p);
+  }
+}
+
+void RewardTextLayout::AddShown(PointsEarnedText* reward) {
+  const bool known = std::any_of(shown_.begin(), shown_.end(),
+                                 [&](const Ref<PointsEarnedText>& r) { return r.get() == reward; });
+  if (!known) shown_.emplace_back(reward);
+}
 
 Vec4 RewardTextLayout::Field(int w, int h) const {
   const CanvasMapping map = MapCanvas(w, h);
@@ -125,18 +148,20 @@ Vec4 RewardTextLayout::Field(int w, int h) const {
 void RewardTextLayout::Place() {
   const Camera* camera = engine().mainCamera();
   if (!camera) return;
+  std::erase_if(shown_, [](const Ref<PointsEarnedText>& r) { return !r.get() || r->object().destroyed(); });
+  std::vector<Component*> shown;
+  for (const Ref<PointsEarnedText>& r : shown_) {
+    PointsEarnedText* p = r.get();
+    if (p->object().activeInHierarchy() && p->shownAt >= 0.f && p->text) shown.push_back(p);
+  }
+  if (shown.empty()) return;
+  StableSortComponents(shown, ShownBefore);
+
   const int w = engine().input().screenWidth(), h = engine().input().screenHeight();
   const Vec4 field = Field(w, h);
   const float scale = MapCanvas(w, h).scale;
   const float now = time().time();
-
-  std::vector<Component*> shown;
-  for (PointsEarnedText* p : scene().FindAll<PointsEarnedText>()) {
-    if (p->shownAt >= 0.f && p->text) shown.push_back(p);
-  }
-  StableSortComponents(shown, [](const Component* a, const Component* b) {
-    return static_cast<const PointsEarnedText*>(a)->shownAt < static_cast<const PointsEarnedText*>(b)->shownAt;
-  });
+  const Camera::ScreenProjection toScreen = camera->Projection();
 
   std::vector<Vec4> taken;
   if (const TutorialController* t = tutorial.get(); t && t->dialogRect) {
@@ -147,7 +172,7 @@ void RewardTextLayout::Place() {
   for (Component* c : shown) {
     auto* p = static_cast<PointsEarnedText*>(c);
     const float life = Clamp01((now - p->shownAt) / PointsEarnedText::kLifetimeSeconds);
-    const ScreenBasis b = BasisAt(*camera, p->restPosition);
+    const ScreenBasis b = BasisAt(toScreen, p->restPosition);
     const Vec2 size = PixelSize(*p, b);
     const Vec2 want = b.origin + Vec2(0.f, rise * scale * life);
     // The rest of its rise stays inside the field too, so rewards rise side by
@@ -172,7 +197,7 @@ void RewardTextLayout::Place() {
 
 bool RewardTextLayout::ScreenBox(const PointsEarnedText& reward, const Camera& camera, Vec4* box) {
   if (reward.shownAt < 0.f || !reward.text) return false;
-  const ScreenBasis b = BasisAt(camera, reward.transform().position());
+  const ScreenBasis b = BasisAt(camera.Projection(), reward.transform().position());
   *box = BoxAt(b.origin, PixelSize(reward, b));
   return true;
 }

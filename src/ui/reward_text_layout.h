@@ -35,12 +35,19 @@ class RewardTextLayout : public Component {
   void OnFrame() override { Place(); }
   // Lays out every shown reward now (also called when one is shown).
   void Place();
+  // Tells the layout of a reward just shown (PointsEarnedText::ShowText does).
+  void AddShown(PointsEarnedText* reward);
 
   // The screen box (pixels from the bottom-left corner: x, y, width, height)
   // a shown reward's text covers where it is now; false when it has none.
   static bool ScreenBox(const PointsEarnedText& reward, const Camera& camera, Vec4* box);
   // The part of the screen (pixels) rewards are kept in, margin included.
   Vec4 Field(int screenWidth, int screenHeight) const;
+
+ private:
+  // The rewards shown and not yet destroyed, so that a frame's layout needs no
+  // walk of the scene (a reward is shown once and destroyed at the end of its life).
+  std::vector<Ref<PointsEarnedText>> shown_;
 };
 
 }  // namespace eh

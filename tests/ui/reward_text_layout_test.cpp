@@ -54,6 +54,13 @@ struct LayoutScene {
 
   // A reward for `points` over the world point (x, 0, z), shown now.
   PointsEarnedText* Show(float x, float z, int64_t points) {
+    PointsEarnedText* reward = Make(x, z);
+    reward->ShowText(points);
+    return reward;
+  }
+
+  // A reward over the world point (x, 0, z), not shown yet.
+  PointsEarnedText* Make(float x, float z) {
     Object* owner = scene->CreateObject("Planet");
     owner->transform().localPosition = Vec3(x, 0.f, z);
     Object* o = scene->CreateObject("points", &owner->transform());
@@ -62,7 +69,6 @@ struct LayoutScene {
     auto* reward = o->AddComponent<PointsEarnedText>();
     reward->text = text;
     reward->scaleByStage = {1.f};
-    reward->ShowText(points);
     return reward;
   }
 
@@ -162,6 +168,20 @@ TEST(RewardTextLayoutTest, RewardsFindingNoRoomAreHiddenNotHeaped) {
   const auto hidden = std::count_if(rewards.begin(), rewards.end(), [](auto* r) { return r->text->color.a <= 0.f; });
   EXPECT_GT(hidden, 0);
   EXPECT_LT(hidden, 150);
+}
+
+TEST(RewardTextLayoutTest, RewardsShownInOneFrameStackInSceneOrder) {
+  // Shown in the reverse of their scene order, in one frame: the one first in
+  // the scene keeps its place and the later ones go above it in turn.
+  LayoutScene t;
+  std::vector<PointsEarnedText*> rewards;
+  for (int i = 0; i < 3; ++i) rewards.push_back(t.Make(0.f, 0.f));
+  for (int i = 2; i >= 0; --i) rewards[static_cast<size_t>(i)]->ShowText(100 + i);
+  t.p.Step(1);
+  for (size_t i = 1; i < rewards.size(); ++i) {
+    EXPECT_NEAR(t.Box(rewards[i]).x, t.Box(rewards[0]).x, 0.01f);
+    EXPECT_GT(t.Box(rewards[i]).y, t.Box(rewards[i - 1]).y) << i;
+  }
 }
 
 TEST(RewardTextLayoutTest, ARewardRisesAndFadesOverItsFiveSeconds) {
