@@ -119,6 +119,26 @@ void AddRewards(Json& out, Engine& e) {
   out["rewards"] = std::move(rewards);
 }
 
+// Texts lying in the world other than the rewards (the alien ship's "!").
+void AddWorldTexts(Json& out, Engine& e) {
+  Json texts = Json::array();
+  if (const Camera* cam = e.mainCamera()) {
+    for (Text* t : e.scene().FindAll<Text>()) {
+      Vec4 box;
+      if (t->GetComponent<UIRect>() || t->GetComponent<PointsEarnedText>() || t->object().name.empty() ||
+          t->EffectiveColor().a <= kFaintest || !RewardTextLayout::WorldTextBox(*t, *cam, &box)) {
+        continue;
+      }
+      Json j = Json::object();
+      j["name"] = t->object().name;
+      j["text"] = t->text;
+      j["rect"] = RectJson(box);
+      texts.push_back(std::move(j));
+    }
+  }
+  out["worldTexts"] = std::move(texts);
+}
+
 }  // namespace
 
 DumpJson LayoutOf(Engine& e) {
@@ -131,6 +151,7 @@ DumpJson LayoutOf(Engine& e) {
   AddButtons(out, e, order, w, h);
   AddHints(out, order, w, h);
   AddRewards(out, e);
+  AddWorldTexts(out, e);
   if (const RewardTextLayout* r = RewardTextLayout::instance.get()) out["rewardField"] = RectJson(r->Field(w, h));
   return out;
 }

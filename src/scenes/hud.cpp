@@ -299,6 +299,7 @@ HudRefs BuildHud(Scene& scene, const GameData& data) {
   BuildBossBar(ui, rt, data.hud);
   root->AddComponent<TouchRipple>();
   auto* rewards = root->AddComponent<RewardTextLayout>();
+  refs.rewards = rewards;
   rewards->topBar = top.bar->GetComponent<UIRect>();
   rewards->bottomBars = {panel.upperBand->GetComponent<UIRect>(), panel.panel->GetComponent<UIRect>()};
   refs.bigBang = &BuildBigBangFlash(ui, rt, panel)->object();

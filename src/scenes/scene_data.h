@@ -10,6 +10,10 @@
 #include "platform/ui.h"
 #include "scenes/game_data.h"
 
+namespace eh {
+class RewardTextLayout;
+}  // namespace eh
+
 namespace eh::scenes {
 
 // Registers the materials (and their low-quality twins) and every object template.
@@ -31,6 +35,7 @@ struct HudRefs {
   Object* tutorial = nullptr;
   Object* bigBang = nullptr;
   Text* universeNumber = nullptr;
+  RewardTextLayout* rewards = nullptr;
 };
 HudRefs BuildHud(Scene& scene, const GameData& data);
 // The cover of "BigBangReload".

@@ -11,6 +11,7 @@
 #include "scenes/hud_parts.h"
 #include "scenes/scene_data.h"
 #include "scenes/world_parts.h"
+#include "stages/alien_ship_spawner.h"
 #include "stages/object_spawn_manager.h"
 #include "stages/space_map_controller.h"
 #include "state/data_controller.h"
@@ -18,6 +19,7 @@
 #include "state/save_verifier.h"
 #include "ui/options.h"
 #include "ui/progress_bar_to_next_stage.h"
+#include "ui/reward_text_layout.h"
 #include "ui/tutorial_controller.h"
 #include "ui/ui_controller.h"
 
@@ -36,7 +38,7 @@ void BuildMain(Scene& scene, const GameData& data) {
   scenes::BuildPools(scene, data.spaceMap);
   scenes::BuildStageSpawner(scene, data.stages, points);
   scenes::BuildSpaceMap(scene, data.spaceMap, points);
-  scenes::BuildAlienSpawner(scene, data.alien);
+  const AlienShipSpawner* aliens = scenes::BuildAlienSpawner(scene, data.alien);
   scenes::BuildFingerTrail(scene, data.blackHole, camera);
 
   const scenes::HudRefs hud = scenes::BuildHud(scene, data);
@@ -44,6 +46,10 @@ void BuildMain(Scene& scene, const GameData& data) {
   game->uiController = hud.uiController->GetComponent<UIController>();
   game->tutorialController = hud.tutorial->GetComponent<TutorialController>();
   scenes::BuildUniverse(scene, data, plane, hud.universeNumber);
+  // The alien ship's "!" stays in the field, and rewards keep off it while it shows.
+  if (const Animator* alert = aliens ? aliens->alienShipAlertAnimator.get() : nullptr; alert && hud.rewards) {
+    hud.rewards->AddWorldText(alert->GetComponent<Text>());
+  }
 }
 
 }  // namespace

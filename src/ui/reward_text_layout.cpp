@@ -33,12 +33,11 @@ Vec2 WorldOffset(const ScreenBasis& b, Vec2 pixels) {
   return Vec2((pixels.x * b.ez.y - b.ez.x * pixels.y) / det, (b.ex.x * pixels.y - pixels.x * b.ex.y) / det);
 }
 
-// The size in pixels of a reward's text, laid out around its position.
-Vec2 PixelSize(const PointsEarnedText& reward, const ScreenBasis& b) {
-  const Text* text = reward.text.get();
+// The size in pixels of a text lying in the world, laid out around its position.
+Vec2 PixelSize(const Text* text, const ScreenBasis& b) {
   if (!text) return Vec2(0.f);
   const Vec4 box = TextBox(text->text, text->fontSize, Vec4(0.f), TextAnchor::MiddleCenter);
-  const Vec3 s = reward.transform().lossyScale();
+  const Vec3 s = text->transform().lossyScale();
   const float perUnit = std::max(glm::length(b.ex), glm::length(b.ez));
   return Vec2(box.z * std::fabs(s.x), box.w * std::fabs(s.y)) * perUnit;
 }
@@ -131,6 +130,10 @@ void RewardTextLayout::AddShown(PointsEarnedText* reward) {
   if (!known) shown_.emplace_back(reward);
 }
 
+void RewardTextLayout::AddWorldText(Text* text) {
+  if (text) worldTexts.push_back({text, text->transform().localPosition});
+}
+
 Vec4 RewardTextLayout::Field(int w, int h) const {
   const CanvasMapping map = MapCanvas(w, h);
   float bottom = 0.f, top = static_cast<float>(h);
@@ -154,7 +157,7 @@ void RewardTextLayout::Place() {
     PointsEarnedText* p = r.get();
     if (p->object().activeInHierarchy() && p->shownAt >= 0.f && p->text) shown.push_back(p);
   }
-  if (shown.empty()) return;
+  if (shown.empty() && worldTexts.empty()) return;
   StableSortComponents(shown, ShownBefore);
 
   const int w = engine().input().screenWidth(), h = engine().input().screenHeight();
@@ -169,11 +172,24 @@ void RewardTextLayout::Place() {
     const auto* dialog = t->dialogRect->GetComponent<Graphic>();
     if (t->isVisible || (dialog && dialog->Visible())) taken.push_back(t->dialogRect->ScreenRect(w, h));
   }
+  for (const WorldText& world : worldTexts) {
+    Text* text = world.text.get();
+    if (!text) continue;
+    Transform& t = text->transform();
+    t.localPosition = world.local;  // its own place, then held inside the field
+    Vec4 box;
+    if (!WorldTextBox(*text, *camera, &box)) continue;
+    const ScreenBasis b = BasisAt(toScreen, t.position());
+    const Vec2 at = ClampInto(field, b.origin, Vec2(box.z, box.w));
+    const Vec2 move = WorldOffset(b, at - b.origin);
+    t.SetPosition(t.position() + Vec3(move.x, 0.f, move.y));
+    taken.push_back(BoxAt(at, Vec2(box.z, box.w)));
+  }
   for (Component* c : shown) {
     auto* p = static_cast<PointsEarnedText*>(c);
     const float life = Clamp01((now - p->shownAt) / PointsEarnedText::kLifetimeSeconds);
     const ScreenBasis b = BasisAt(toScreen, p->restPosition);
-    const Vec2 size = PixelSize(*p, b);
+    const Vec2 size = PixelSize(p->text.get(), b);
     const Vec2 want = b.origin + Vec2(0.f, rise * scale * life);
     // The rest of its rise stays inside the field too, so rewards rise side by
     // side without one catching up with another held at the top.
@@ -198,7 +214,14 @@ void RewardTextLayout::Place() {
 bool RewardTextLayout::ScreenBox(const PointsEarnedText& reward, const Camera& camera, Vec4* box) {
   if (reward.shownAt < 0.f || !reward.text) return false;
   const ScreenBasis b = BasisAt(camera.Projection(), reward.transform().position());
-  *box = BoxAt(b.origin, PixelSize(reward, b));
+  *box = BoxAt(b.origin, PixelSize(reward.text.get(), b));
+  return true;
+}
+
+bool RewardTextLayout::WorldTextBox(const Text& text, const Camera& camera, Vec4* box) {
+  if (!text.Visible() || text.EffectiveColor().a <= 0.f || text.text.empty()) return false;
+  const ScreenBasis b = BasisAt(camera.Projection(), text.transform().position());
+  *box = BoxAt(b.origin, PixelSize(&text, b));
   return true;
 }
 

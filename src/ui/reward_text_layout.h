@@ -27,11 +27,19 @@ class RewardTextLayout : public Component {
   Ref<UIRect> topBar;                 // rewards stay below it
   std::vector<Ref<UIRect>> bottomBars;  // and above the highest of these on screen
   Ref<TutorialController> tutorial;     // and off its dialog while it shows or fades
+  // Texts lying in the world (the alien ship's "!"): each is held inside the
+  // field like a reward, and rewards keep off it while it shows.
+  struct WorldText {
+    Ref<Text> text;
+    Vec3 local{0.f};  // its own local position
+  };
+  std::vector<WorldText> worldTexts;
   float margin = 16.f;                // canvas units kept from the edges and bars
   float rise = 60.f;                  // canvas units risen over a reward's life
   float gap = 4.f;                    // canvas units between stacked rewards
 
   void OnCreate() override;
+  void AddWorldText(Text* text);
   void OnFrame() override { Place(); }
   // Lays out every shown reward now (also called when one is shown).
   void Place();
@@ -41,6 +49,8 @@ class RewardTextLayout : public Component {
   // The screen box (pixels from the bottom-left corner: x, y, width, height)
   // a shown reward's text covers where it is now; false when it has none.
   static bool ScreenBox(const PointsEarnedText& reward, const Camera& camera, Vec4* box);
+  // The same for a shown text lying in the world (one without a UIRect).
+  static bool WorldTextBox(const Text& text, const Camera& camera, Vec4* box);
   // The part of the screen (pixels) rewards are kept in, margin included.
   Vec4 Field(int screenWidth, int screenHeight) const;
 

@@ -6,7 +6,8 @@ the greedy bot buying and fighting the first boss while alien ships come, the
 options screen, an offline reward, and a run near its end that sets off a Big
 Bang through the reload) and reads the dump's "layout" at many moments:
 
-  * every visible interface text and floating reward lies inside the screen;
+  * every visible interface text, floating reward and text lying in the world
+    (the alien ship's "!") lies inside the screen;
   * no two of them overlap (texts hidden by a layer meant to cover them, such as
     a dimming or the blocker over the panel, are passed over);
   * the tutorial's dialog and hand cover no other text, the dialog no button
@@ -51,11 +52,11 @@ def faults_of(layout):
     covers = layout["covers"]
     # Texts wholly off the screen (a panel slid away) are not shown.
     texts = [t for t in layout["texts"] if not covered(t, covers) and not outside(t["rect"], w, h)]
-    # Rewards float in the world, under the whole interface: only a layer over
-    # the whole screen is meant to hide them.
+    # Rewards and the other world texts float in the world, under the whole
+    # interface: only a layer over the whole screen is meant to hide them.
     screen_covers = [c for c in covers if inside([0, 0, w, h], c["rect"][0] + c["rect"][2], c["rect"][1] + c["rect"][3])
                      and c["rect"][0] <= SLACK and c["rect"][1] <= SLACK]
-    rewards = [dict(r, order=-1) for r in layout["rewards"]]
+    rewards = [dict(r, order=-1) for r in layout["rewards"] + layout.get("worldTexts", [])]
     shown = texts + [r for r in rewards if not covered(r, screen_covers)]
     faults = []
     for t in shown:

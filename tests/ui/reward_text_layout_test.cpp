@@ -184,6 +184,43 @@ TEST(RewardTextLayoutTest, RewardsShownInOneFrameStackInSceneOrder) {
   }
 }
 
+TEST(RewardTextLayoutTest, RewardsKeepOffAShownWorldText) {
+  LayoutScene t;
+  // A warning lying flat in the world over the point (20, 0, 40), as the alien ship's "!" does.
+  Object* o = t.scene->CreateObject("Alert");
+  o->transform().localPosition = Vec3(20.f, 1000.f, 40.f);
+  o->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));
+  o->AddComponent<Canvas>();
+  auto* alert = o->AddComponent<Text>();
+  alert->text = "!";
+  alert->fontSize = 40.f;
+  t.layout->AddWorldText(alert);
+  Vec4 alertBox;
+  ASSERT_TRUE(RewardTextLayout::WorldTextBox(*alert, *t.camera, &alertBox));
+  PointsEarnedText* near = t.Show(20.f, 40.f, 3);
+  EXPECT_FALSE(Overlap(t.Box(near), alertBox));
+  // Hidden, it takes no room: a reward shown there stays at its place.
+  alert->color.a = 0.f;
+  EXPECT_FALSE(RewardTextLayout::WorldTextBox(*alert, *t.camera, &alertBox));
+  PointsEarnedText* later = t.Show(-40.f, -20.f, 3);
+  Object* bare = t.scene->CreateObject("Bare");
+  bare->transform().localPosition = Vec3(-40.f, 1000.f, -20.f);
+  const Vec2 at = Vec2(t.camera->WorldToScreenPoint(bare->transform().position()));
+  const Vec4 box = t.Box(later);
+  EXPECT_NEAR(box.x + box.z / 2.f, at.x, 0.5f);
+  // Past the field's edges it is drawn held inside the field, and back at its
+  // own place when that is inside again.
+  alert->color.a = 1.f;
+  const Vec4 field = t.layout->Field(1080, 1920);
+  for (const Vec3 place : {Vec3(-130.f, 0.f, 40.f), Vec3(20.f, 0.f, 200.f), Vec3(20.f, 0.f, 40.f)}) {
+    t.layout->worldTexts[0].local = place + Vec3(0.f, 1000.f, 0.f);
+    t.p.Step(1);
+    ASSERT_TRUE(RewardTextLayout::WorldTextBox(*alert, *t.camera, &alertBox));
+    EXPECT_TRUE(Inside(alertBox, field)) << place.x << "," << place.z;
+  }
+  EXPECT_EQ(alert->transform().position(), Vec3(20.f, 1000.f, 40.f));
+}
+
 TEST(RewardTextLayoutTest, ARewardRisesAndFadesOverItsFiveSeconds) {
   LayoutScene t;
   Ref<PointsEarnedText> r = t.Show(10.f, 20.f, 5);
