@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine.h"
 #include "platform/singleton.h"
@@ -65,17 +66,81 @@ Vec2 CentreRange(float lo, float hi, float size) {
   return Vec2(lo + size * 0.5f, hi - size * 0.5f);
 }
 
+// The boxes taken so far on the screen. Past a few dozen they are also filed
+// in a coarse grid of cells, so that a place is tested only against the boxes
+// in the cells it touches (with the same overlap test as against every box).
+// A box is filed in every cell its edges (and a pixel more) reach; cells past
+// the grid's edges fold onto the edge cells, which keeps every pair that overlaps.
+class TakenBoxes {
+ public:
+  TakenBoxes(int screenWidth, int screenHeight)
+      : columns_(std::clamp(screenWidth / kCell + 1, 1, 64)), rows_(std::clamp(screenHeight / kCell + 1, 1, 64)) {}
+
+  void Add(const Vec4& box) {
+    boxes_.push_back(box);
+    if (!cells_.empty()) {
+      File(boxes_.size() - 1);
+    } else if (boxes_.size() >= kFewBoxes) {
+      cells_.resize(static_cast<size_t>(columns_ * rows_));
+      for (size_t i = 0; i < boxes_.size(); ++i) File(i);
+    }
+  }
+
+  // No taken box overlaps `box`.
+  bool Free(const Vec4& box) const {
+    if (cells_.empty()) {
+      return std::none_of(boxes_.begin(), boxes_.end(), [&](const Vec4& t) { return Overlaps(box, t); });
+    }
+    const Reach r = ReachOf(box);
+    for (int y = r.y0; y <= r.y1; ++y) {
+      for (int x = r.x0; x <= r.x1; ++x) {
+        for (const uint32_t i : cells_[static_cast<size_t>(y * columns_ + x)]) {
+          if (Overlaps(box, boxes_[i])) return false;
+        }
+      }
+    }
+    return true;
+  }
+
+ private:
+  static constexpr int kCell = 64;           // pixels
+  static constexpr size_t kFewBoxes = 24;    // fewer are tested one by one
+
+  void File(size_t index) {
+    const Reach r = ReachOf(boxes_[index]);
+    for (int y = r.y0; y <= r.y1; ++y) {
+      for (int x = r.x0; x <= r.x1; ++x) {
+        cells_[static_cast<size_t>(y * columns_ + x)].push_back(static_cast<uint32_t>(index));
+      }
+    }
+  }
+  struct Reach {
+    int x0, x1, y0, y1;  // cells, inclusive
+  };
+
+  static int Cell(float v, int count) {
+    const float c = std::floor(v / static_cast<float>(kCell));
+    if (!(c > 0.f)) return 0;  // also NaN
+    return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
+  }
+  Reach ReachOf(const Vec4& box) const {
+    return {Cell(box.x - 1.f, columns_), Cell(box.x + box.z + 1.f, columns_), Cell(box.y - 1.f, rows_),
+            Cell(box.y + box.w + 1.f, rows_)};
+  }
+
+  int columns_, rows_;
+  std::vector<Vec4> boxes_;
+  std::vector<std::vector<uint32_t>> cells_;  // box indexes by cell; empty while the boxes are few
+};
+
 // The first free place inside the field for a box of `size` wanted at `want`,
 // at least `gap` from every taken box: `remembered` (where it stood the frame
 // before) if still free, else the wanted place (held inside the field), then
 // higher step by step, then lower, then the same in the columns beside it,
 // nearest first; false when the field is full.
-bool FreePlace(const Vec4& field, Vec2 want, Vec2 size, float gap, const std::vector<Vec4>& taken,
+bool FreePlace(const Vec4& field, Vec2 want, Vec2 size, float gap, const TakenBoxes& taken,
                const Vec2* remembered, Vec2* at) {
-  const auto isFree = [&](Vec2 c) {
-    const Vec4 box = BoxAt(c, size + Vec2(gap));  // half a gap all round
-    return std::none_of(taken.begin(), taken.end(), [&](const Vec4& t) { return Overlaps(box, t); });
-  };
+  const auto isFree = [&](Vec2 c) { return taken.Free(BoxAt(c, size + Vec2(gap))); };  // half a gap all round
   if (remembered && isFree(*remembered)) {
     *at = *remembered;
     return true;
@@ -85,8 +150,8 @@ bool FreePlace(const Vec4& field, Vec2 want, Vec2 size, float gap, const std::ve
   const Vec2 start = ClampInto(field, want, size);
   const Vec2 step = glm::max(size + Vec2(gap), Vec2(1.f));
   constexpr float kEdge = 0.01f;  // pixels: rounding at the field's edges
-  for (int column = 0; column < 9; ++column) {
-    const float side = static_cast<float>((column + 1) / 2) * (column % 2 == 1 ? 1.f : -1.f);
+  for (int k = 0; k < 9; ++k) {
+    const float side = static_cast<float>((k + 1) / 2) * (k % 2 == 1 ? 1.f : -1.f);
     const float x = start.x + side * step.x;
     if (x < xs.x - kEdge || x > xs.y + kEdge) continue;
     for (const float direction : {1.f, -1.f}) {
@@ -166,11 +231,11 @@ void RewardTextLayout::Place() {
   const float now = time().time();
   const Camera::ScreenProjection toScreen = camera->Projection();
 
-  std::vector<Vec4> taken;
+  TakenBoxes taken(w, h);
   if (const TutorialController* t = tutorial.get(); t && t->dialogRect) {
     // Also in the frame a step is shown, before its fade has begun.
     const auto* dialog = t->dialogRect->GetComponent<Graphic>();
-    if (t->isVisible || (dialog && dialog->Visible())) taken.push_back(t->dialogRect->ScreenRect(w, h));
+    if (t->isVisible || (dialog && dialog->Visible())) taken.Add(t->dialogRect->ScreenRect(w, h));
   }
   for (const WorldText& world : worldTexts) {
     Text* text = world.text.get();
@@ -183,7 +248,7 @@ void RewardTextLayout::Place() {
     const Vec2 at = ClampInto(field, b.origin, Vec2(box.z, box.w));
     const Vec2 move = WorldOffset(b, at - b.origin);
     t.SetPosition(t.position() + Vec3(move.x, 0.f, move.y));
-    taken.push_back(BoxAt(at, Vec2(box.z, box.w)));
+    taken.Add(BoxAt(at, Vec2(box.z, box.w)));
   }
   for (Component* c : shown) {
     auto* p = static_cast<PointsEarnedText*>(c);
@@ -202,7 +267,7 @@ void RewardTextLayout::Place() {
       p->placed = false;
       continue;
     }
-    taken.push_back(BoxAt(at, size));
+    taken.Add(BoxAt(at, size));
     p->placedOffset = at - want;
     p->placed = true;
     const Vec2 move = WorldOffset(b, at - b.origin);
