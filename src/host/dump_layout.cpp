@@ -58,7 +58,12 @@ Vec4 TextScreenBox(const Text& t, int w, int h) {
 void AddTexts(Json& out, const std::map<const Graphic*, int>& order, int w, int h) {
   Json texts = Json::array();
   Json covers = Json::array();
-  for (const auto& [g, index] : order) {
+  // In the drawing order (each graphic has its own place in it).
+  std::vector<const Graphic*> drawn(order.size(), nullptr);
+  for (const auto& [g, index] : order) drawn[static_cast<size_t>(index)] = g;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const Graphic* g = drawn[i];
+    const int index = static_cast<int>(i);
     if (!g->GetComponent<UIRect>() || g->EffectiveColor().a <= kFaintest) continue;
     if (const auto* t = dynamic_cast<const Text*>(g); t && !t->text.empty() && t->fontSize > 0.f) {
       Json j = Entry(t->object().name, TextScreenBox(*t, w, h), index);
@@ -67,9 +72,6 @@ void AddTexts(Json& out, const std::map<const Graphic*, int>& order, int w, int 
     }
     if (g->coversBelow) covers.push_back(Entry(g->object().name, g->GetComponent<UIRect>()->ScreenRect(w, h), index));
   }
-  const auto byOrder = [](const Json& a, const Json& b) { return a["order"].get<int>() < b["order"].get<int>(); };
-  std::sort(texts.begin(), texts.end(), byOrder);
-  std::sort(covers.begin(), covers.end(), byOrder);
   out["texts"] = std::move(texts);
   out["covers"] = std::move(covers);
 }

@@ -287,17 +287,19 @@ Button* UISystem::TopButtonAt(Vec2 pixel) const {
 void UISystem::CollectGraphics(std::vector<Graphic*>& out) const {
   out.clear();
   rankScratch_.clear();
-  int sequence = 0;
+  graphicScratch_.clear();
   for (Component* c : engine_->scene().interfaceComponents()) {
     if (c->kind() != Component::Kind::Graphic || !c->enabled() || !OnShownObject(*c)) continue;
     const Enclosure e = Enclose(c->object());
     if (!e.underEnabledCanvas() || e.alpha <= 0.f) continue;
-    rankScratch_.push_back({SortingOrderOf(e), sequence++, static_cast<Graphic*>(c)});
+    // By sorting order, then scene order: the order's bits (sign flipped, so
+    // that they sort as the signed order does) above the graphic's place.
+    const uint64_t order = static_cast<uint32_t>(SortingOrderOf(e)) ^ 0x80000000u;
+    rankScratch_.push_back(order << 32 | graphicScratch_.size());
+    graphicScratch_.push_back(static_cast<Graphic*>(c));
   }
-  std::sort(rankScratch_.begin(), rankScratch_.end(), [](const Ranked& a, const Ranked& b) {
-    return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.sequence < b.sequence;
-  });
-  for (const Ranked& r : rankScratch_) out.push_back(r.graphic);
+  std::sort(rankScratch_.begin(), rankScratch_.end());
+  for (const uint64_t key : rankScratch_) out.push_back(graphicScratch_[static_cast<size_t>(key & 0xffffffffu)]);
 }
 
 void UISystem::ProcessInput() {

@@ -205,15 +205,12 @@ class UISystem {
     Handle<Button> button;
     bool refused;  // began on a button that was not interactable
   };
-  struct Ranked {
-    int sortingOrder;
-    int sequence;
-    Graphic* graphic;
-  };
   Engine* engine_;
   std::vector<Press> presses_;
   std::vector<Touch> touchScratch_;
-  mutable std::vector<Ranked> rankScratch_;
+  // CollectGraphics' scratch: each graphic's sorting order and place as one key.
+  mutable std::vector<uint64_t> rankScratch_;
+  mutable std::vector<Graphic*> graphicScratch_;
 };
 
 }  // namespace eh
