@@ -10,7 +10,8 @@
 //   starts with the first touch, is heard after a kill, stops while the page is
 //   hidden, and a browser without Web Audio plays silently with one line. A
 //   phone held sideways gets the turn-your-phone card, a tablet held sideways a
-//   portrait column.
+//   portrait column. On a phone at 3x pixels the layout's edges pass the
+//   desktop screenshots' checks.
 //
 //   node e2e.mjs <web dir> [--screenshot out.png]
 // Exit status: 0 passed, 1 failed, 77 skipped (no Chromium or playwright-core).
@@ -56,6 +57,122 @@ function check(ok, what, detail = "") {
     console.log(`FAIL ${what}${detail ? ": " + detail : ""}`);
   }
   return ok;
+}
+
+// --- a phone at 3x pixels: the layout's edges in the page's own pixels --------
+// The page on a 390 x 844 phone with three device pixels to a CSS pixel, held
+// still (its animation frames held back) while its canvas is photographed; each
+// photo must pass the `# check:` lines of the desktop's screenshot scenario of
+// the same moment (tests/desktop/screens), read by the same checker:
+// the top bar touches the top edge and the open panel the bottom one; a
+// closed panel leaves no pixel of itself; the Big Bang's white-out reaches all
+// four corners. The Big Bang's save comes from horizon-sim.
+async function phoneAtThreeTimes() {
+  const screens = new URL("../desktop/screens/", import.meta.url).pathname;
+  const checker = new URL("../desktop/png_check.py", import.meta.url).pathname;
+  const pad = (n) => String(n).padStart(2, "0");
+  const now = new Date();
+  const clock = `${now.getFullYear()}/${pad(now.getMonth() + 1)}/${pad(now.getDate())} ${pad(now.getHours())}:${pad(now.getMinutes())}`;
+  const storeFile = join(tmpdir(), `eh-web-bigbang-${process.pid}.store`);
+  const made = spawnSync(simPath, ["--clock", clock, "--store", storeFile, "-"], {
+    encoding: "utf8",
+    input: "store set powerUpLevel_0 int 29\nstore set LastUnlockedStage int 25\nstore set tutorialPhase int 3\n" +
+           "store set playerCoins string 2000000000\nquit\n",
+  });
+  if (!check(made.status === 0 && existsSync(storeFile), "horizon-sim writes a save one size level short of the Big Bang",
+             (made.stderr || "").slice(0, 300))) return;
+  const planted = readFileSync(storeFile, "utf8");
+
+  const phone = await browser.newContext({
+    viewport: {width: 390, height: 844}, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+  });
+  await phone.addInitScript((store) => {
+    if (sessionStorage.getItem("ehPlant")) {
+      sessionStorage.removeItem("ehPlant");
+      localStorage.setItem("eventhorizon.store", store);
+    }
+  }, planted);
+  const p = await phone.newPage();
+  p.on("console", (m) => logs.push(`[phone ${m.type()}] ${m.text()}`));
+  const gameTime = (t) => p.waitForFunction((at) => window.ehState().time >= at, t, {timeout: 30000});
+  const tap = async (name) => {
+    const b = (await p.evaluate(() => window.ehState())).screen.buttons[name];
+    const q = await p.evaluate(([x, y]) => window.ehCanvasToPage(x, y), [b.x + b.w / 2, b.y + b.h / 2]);
+    await p.touchscreen.tap(q.x, q.y);
+  };
+  // Holds the game still from the first frame at or after game time T: the
+  // page's animation frames are kept back (hiding the page would pause the
+  // game, and a pause may pay an offline reward whose screen covers the next
+  // photo). Says which scene, time and covering layers it held.
+  const holdAt = (t) => p.evaluate((at) => new Promise((done) => {
+    const frame = window.ehRealFrame || (window.ehRealFrame = window.requestAnimationFrame.bind(window));
+    const look = () => {
+      const d = window.ehState();
+      if (d.time < at) return frame(look);
+      window.ehHeldFrames = [];
+      window.requestAnimationFrame = (f) => window.ehHeldFrames.push(f);
+      done({time: d.time, what: `${d.scene} at ${d.time} s, covered by ${d.layout.covers.map((c) => c.name).join(" + ")}`});
+    };
+    look();
+  }), t);
+  const release = () => p.evaluate(() => {
+    window.requestAnimationFrame = window.ehRealFrame;
+    for (const f of window.ehHeldFrames.splice(0)) window.ehRealFrame(f);
+  });
+  // The field is random here (the desktop's scenarios fix the seed): an object
+  // or its pop may cross a region for a moment, so a photo that fails is
+  // taken again a little game time later, a few times, before the check fails.
+  const photo = async (scenario, what, start, tries, gap) => {
+    let r, file, t = start;
+    const seen = [];
+    for (let i = 0; i < tries; i++) {
+      const held = await holdAt(t);
+      seen.push(held.what);
+      file = join(tmpdir(), `eh-web-${scenario}-${process.pid}-${i}.png`);
+      writeFileSync(file, await p.locator("#canvas").screenshot());
+      r = spawnSync("python3", [checker, join(screens, scenario + ".scn"), file], {encoding: "utf8"});
+      await release();
+      if (r.status === 0) break;
+      t = held.time + gap;
+    }
+    check(r.status === 0, what, `${file}: ${(r.stdout + r.stderr).trim().slice(-600)} (photos of ${seen.join("; ")})`);
+  };
+  const gameNow = () => p.evaluate(() => window.ehState().time);
+
+  await p.goto(url);
+  await p.waitForFunction(() => window.ehReady === true || window.ehError, null, {timeout: 30000});
+  await photo("phone_layout", "a 3x phone: the top bar touches the top edge, the open panel the bottom edge", 2, 3, 1);
+  await tap("panel.close");
+  await p.waitForFunction(() => window.ehState().panelOpen === false, null, {timeout: 10000});
+  await photo("phone_panel_closed", "a 3x phone: a closed panel leaves no pixel of itself on screen", (await gameNow()) + 1, 3,
+              1.5);
+
+  await p.evaluate(() => sessionStorage.setItem("ehPlant", "1"));
+  await p.reload();
+  await p.waitForFunction(() => window.ehReady === true || window.ehError, null, {timeout: 30000});
+  await p.waitForFunction(() => window.ehState().scene === "Main" && window.ehState().levels[0] === 29, null,
+                          {timeout: 30000});
+  // A minute may have turned since the save was made: then the offline reward comes first.
+  await gameTime(0.5);
+  if ((await p.evaluate(() => window.ehState().offline.visible))) {
+    await tap("offline.close");
+    await p.waitForFunction(() => !window.ehState().offline.visible, null, {timeout: 10000});
+  }
+  // A returning player's game starts with the panel up, standing on the bottom edge.
+  await p.waitForFunction(() => window.ehState().layout.covers.some((c) => c.name === "panel" && c.rect[1] === 0),
+                          null, {timeout: 10000});
+  await tap("buy.0");
+  // The white-out is whole from about 5.3 s after the purchase until the reload at 6 s.
+  const bought = await p.waitForFunction(() => window.ehState().levels[0] === 30, null, {timeout: 10000})
+                        .then(() => p.evaluate(() => window.ehState().time), () => -1);
+  const after = await p.evaluate(() => window.ehState());
+  if (check(bought >= 0, "a 3x phone: a tap on the size button sets off the Big Bang",
+            JSON.stringify({levels: after.levels, money: after.money, prices: after.prices, buy0: after.buttons["buy.0"],
+                            at: after.screen.buttons["buy.0"], covers: after.layout.covers, offline: after.offline,
+                            scene: after.scene, log: after.log.slice(-5)}))) {
+    await photo("phone_big_bang", "a 3x phone: the Big Bang's white-out reaches all four corners", bought + 5.35, 4, 0.15);
+  }
+  await phone.close();
 }
 
 // --- download budget --------------------------------------------------------
@@ -726,6 +843,7 @@ try {
   }
 
   await context.close();
+  if (simPath) await phoneAtThreeTimes();
   // --- a session recorded on the page (?record) replays in the simulator ------
   if (simPath) {
     const recContext = await browser.newContext({
