@@ -59,6 +59,16 @@ function check(ok, what, detail = "") {
   return ok;
 }
 
+// Taps, on page PG, an object of the field in state ST, one in the lower 70 %
+// of the screen when there is one (clear of the top bar); false when none shows.
+async function tapTarget(pg, st) {
+  const target = st.screen.obstacles.find((o) => o.y > 0.3 * st.screen.height) || st.screen.obstacles[0];
+  if (!target) return false;
+  const q = await pg.evaluate(([x, y]) => window.ehCanvasToPage(x, y), [target.x, target.y]);
+  await pg.touchscreen.tap(q.x, q.y);
+  return true;
+}
+
 // --- a phone at 3x pixels: the layout's edges in the page's own pixels --------
 // The page on a 390 x 844 phone with three device pixels to a CSS pixel, held
 // still (its animation frames held back) while its canvas is photographed; each
@@ -353,12 +363,7 @@ try {
   const money0 = s.money;
   let tapped = 0;
   for (let i = 0; i < 60 && s.money <= money0; i++) {
-    const target = s.screen.obstacles.find((o) => o.y > 0.3 * s.screen.height) || s.screen.obstacles[0];
-    if (target) {
-      const p = await toPage(target.x, target.y);
-      await page.touchscreen.tap(p.x, p.y);
-      tapped++;
-    }
+    if (await tapTarget(page, s)) tapped++;
     await frames(3);
     s = await state();
   }
@@ -369,11 +374,7 @@ try {
   await audio(true);
   let heard = await audio();
   for (let i = 0; i < 60 && heard.peak <= 0.15; i++) {
-    const target = s.screen.obstacles.find((o) => o.y > 0.3 * s.screen.height) || s.screen.obstacles[0];
-    if (target) {
-      const p = await toPage(target.x, target.y);
-      await page.touchscreen.tap(p.x, p.y);
-    }
+    await tapTarget(page, s);
     await frames(3);
     s = await state();
     heard = await audio();
@@ -827,12 +828,7 @@ try {
     let ts = await tp.evaluate(() => window.ehState());
     let columnTaps = 0;
     for (let i = 0; i < 40 && ts.tutorial.on; i++) {
-      const target = ts.screen.obstacles.find((o) => o.y > 0.3 * ts.screen.height) || ts.screen.obstacles[0];
-      if (target) {
-        const q = await tp.evaluate(([x, y]) => window.ehCanvasToPage(x, y), [target.x, target.y]);
-        await tp.touchscreen.tap(q.x, q.y);
-        columnTaps++;
-      }
+      if (await tapTarget(tp, ts)) columnTaps++;
       await tp.waitForTimeout(60);
       ts = await tp.evaluate(() => window.ehState());
     }
@@ -857,13 +853,7 @@ try {
     // Taps on what is on the field (it may take a moment to fill).
     let taps = 0;
     for (let i = 0; i < 60 && taps < 8; i++) {
-      const st = await rp.evaluate(() => window.ehState());
-      const target = st.screen.obstacles.find((o) => o.y > 0.3 * st.screen.height) || st.screen.obstacles[0];
-      if (target) {
-        const q = await rp.evaluate(([x, y]) => window.ehCanvasToPage(x, y), [target.x, target.y]);
-        await rp.touchscreen.tap(q.x, q.y);
-        taps++;
-      }
+      if (await tapTarget(rp, await rp.evaluate(() => window.ehState()))) taps++;
       await rp.waitForTimeout(150);
     }
     await rp.evaluate(() => {
