@@ -84,6 +84,11 @@ void Audio::SetOutputRate(int hz) {
   mixer_.SetOutputRate(hz);
 }
 
+void Audio::SetSoundsMadeElsewhere(bool elsewhere) {
+  std::lock_guard lock(mutex_);
+  mixer_.SetMakesSounds(!elsewhere);
+}
+
 void Audio::Render(float* out, int frames) {
   std::lock_guard lock(mutex_);
   if (suspended_) {

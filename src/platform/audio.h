@@ -49,6 +49,10 @@ class Audio {
 
   // Back end: the device's rate in frames per second (default 48000).
   void SetOutputRate(int hz);
+  // Back end that makes the bank's sounds itself (on a thread, or between
+  // frames): a voice whose sound is not made yet is silent until it is, and
+  // RenderFor never makes one (see Mixer::SetMakesSounds).
+  void SetSoundsMadeElsewhere(bool elsewhere);
   // Back end: writes `frames` frames of interleaved stereo floats to `out`.
   void Render(float* out, int frames);
   // Back end with a device: mixes the output frames that `seconds` stand for

@@ -99,7 +99,6 @@ int Mixer::ActiveVoices(int id) const {
 }
 
 void Mixer::MixVoice(Voice& v, float* acc, int frames) {
-  if (!v.data) v.data = bank_.samples(v.sound);
   int i = 0;
   while (i < frames && v.active) {
     const uint64_t remain = v.end - v.pos;
@@ -149,7 +148,13 @@ void Mixer::Mix(float* out, int frames) {
   if (acc_.size() < static_cast<size_t>(2 * frames)) acc_.resize(static_cast<size_t>(2 * frames));
   std::fill(acc_.begin(), acc_.begin() + 2 * frames, 0.f);
   for (Voice& v : voices_) {
-    if (v.active) MixVoice(v, acc_.data(), frames);
+    if (!v.active) continue;
+    if (!v.data) v.data = makesSounds_ ? bank_.samples(v.sound) : bank_.ReadySamples(v.sound);
+    if (v.data) {
+      MixVoice(v, acc_.data(), frames);
+    } else {
+      SkipVoice(v, frames);
+    }
   }
   Limit(out, frames);
 }
@@ -174,24 +179,27 @@ void Mixer::Limit(float* out, int frames) {
 void Mixer::Skip(int frames) {
   if (frames <= 0) return;
   for (Voice& v : voices_) {
-    if (!v.active) continue;
-    v.age += frames;
-    // As Mix would: a fading voice ends with its fade, or with its sound when
-    // that comes first.
-    uint64_t n = static_cast<uint64_t>(frames);
-    if (v.fadeLeft > 0) {
-      n = std::min<uint64_t>(n, static_cast<uint64_t>(v.fadeLeft));
-      if (!v.loop) n = std::min(n, (v.end - v.pos + v.step - 1) / v.step);
-      v.fadeLeft -= static_cast<int>(n);
-      if (v.fadeLeft == 0) v.active = false;
-    }
-    v.pos += v.step * n;
-    if (v.pos < v.end) continue;
-    if (v.loop) {
-      v.pos %= v.end;
-    } else {
-      v.active = false;
-    }
+    if (v.active) SkipVoice(v, frames);
+  }
+}
+
+void Mixer::SkipVoice(Voice& v, int frames) {
+  v.age += frames;
+  // As Mix would: a fading voice ends with its fade, or with its sound when
+  // that comes first.
+  uint64_t n = static_cast<uint64_t>(frames);
+  if (v.fadeLeft > 0) {
+    n = std::min<uint64_t>(n, static_cast<uint64_t>(v.fadeLeft));
+    if (!v.loop) n = std::min(n, (v.end - v.pos + v.step - 1) / v.step);
+    v.fadeLeft -= static_cast<int>(n);
+    if (v.fadeLeft == 0) v.active = false;
+  }
+  v.pos += v.step * n;
+  if (v.pos < v.end) return;
+  if (v.loop) {
+    v.pos %= v.end;
+  } else {
+    v.active = false;
   }
 }
 

@@ -27,6 +27,10 @@ class Mixer {
   [[nodiscard]] int outputRate() const { return outputRate_; }
   // Master gain before the limiter.
   void SetMasterGain(float gain) { master_ = gain; }
+  // Off: the bank's sounds are made elsewhere (a thread, or slices between
+  // frames), and a voice whose sound is not made yet keeps time in silence
+  // until it is. On (the default): Mix makes a voice's sound when it first needs it.
+  void SetMakesSounds(bool on) { makesSounds_ = on; }
 
   // Starts sound `id` at `volume` (linear), `pitch` (playback speed, before the
   // sound's own variation) and `pan` (-1 left ... 1 right). A looping sound
@@ -45,7 +49,7 @@ class Mixer {
 
  private:
   struct Voice {
-    const float* data = nullptr;  // the sound's samples, fetched by the first Mix (Skip needs none)
+    const float* data = nullptr;  // the sound's samples, fetched by the first Mix once made (Skip needs none)
     uint64_t pos = 0;   // source position, 32.32 fixed point
     uint64_t step = 0;  // per output frame
     uint64_t end = 0;   // source length, 32.32
@@ -61,6 +65,7 @@ class Mixer {
   float NextJitter();
   int FreeSlot();
   void MixVoice(Voice& v, float* acc, int frames);
+  void SkipVoice(Voice& v, int frames);
   void Limit(float* out, int frames);
 
   const SoundBank& bank_;
@@ -72,6 +77,7 @@ class Mixer {
   int fadeFrames_;
   int minAge_;  // a voice younger than this is never replaced
   float master_ = 0.7f;
+  bool makesSounds_ = true;
   float limiterGain_ = 1.f;
   float release_;
 };

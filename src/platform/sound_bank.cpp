@@ -28,20 +28,46 @@ int SoundBank::Find(std::string_view name) const {
   return -1;
 }
 
+// Called once per sound, by whichever maker comes first (samples() or PrepareSome).
+void SoundBank::Fill(int id, std::vector<float> made) const {
+  Entry& e = entries_[static_cast<size_t>(id)];
+  e.data = std::move(made);
+  e.data.resize(static_cast<size_t>(lengths_[static_cast<size_t>(id)]));
+  // The guard sample lets the resampler read one past the last sample.
+  e.data.push_back(defs_[static_cast<size_t>(id)].loop && !e.data.empty() ? e.data.front() : 0.f);
+  e.ready.store(true, std::memory_order_release);
+}
+
 const float* SoundBank::samples(int id) const {
   Entry& e = entries_[static_cast<size_t>(id)];
-  std::call_once(e.made, [&] {
-    const SoundDef& d = defs_[static_cast<size_t>(id)];
-    e.data = Synthesize(d.recipe, sampleRate_);
-    e.data.resize(static_cast<size_t>(lengths_[static_cast<size_t>(id)]));
-    // The guard sample lets the resampler read one past the last sample.
-    e.data.push_back(d.loop && !e.data.empty() ? e.data.front() : 0.f);
-  });
+  std::call_once(e.made, [&] { Fill(id, Synthesize(defs_[static_cast<size_t>(id)].recipe, sampleRate_)); });
   return e.data.data();
+}
+
+const float* SoundBank::ReadySamples(int id) const {
+  const Entry& e = entries_[static_cast<size_t>(id)];
+  return e.ready.load(std::memory_order_acquire) ? e.data.data() : nullptr;
 }
 
 void SoundBank::PrepareAll() const {
   for (int i = 0; i < size(); ++i) (void)samples(i);
+}
+
+bool SoundBank::PrepareSome(int budget) const {
+  if (!job_) {
+    jobId_ = -1;
+    for (int i = 0; i < size(); ++i) {
+      if (!ReadySamples(i) && (jobId_ < 0 || length(i) < length(jobId_))) jobId_ = i;
+    }
+    if (jobId_ < 0) return true;
+    job_ = std::make_unique<SynthJob>(defs_[static_cast<size_t>(jobId_)].recipe, sampleRate_);
+  }
+  if (job_->Run(budget)) {
+    Entry& e = entries_[static_cast<size_t>(jobId_)];
+    std::call_once(e.made, [&] { Fill(jobId_, job_->Take()); });
+    job_.reset();
+  }
+  return false;
 }
 
 }  // namespace eh

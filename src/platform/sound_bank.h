@@ -1,9 +1,11 @@
 // Sound bank: the named sounds of the game, each a synthesizer recipe with its
 // playback rules (volume, how many may sound at once, pitch variation). The
-// samples are made from the recipes once per process: all at once by a back end
-// that plays audio (PrepareAll at start), or one by one when first needed.
+// samples are made from the recipes once per process: by a back end that plays
+// audio (all at once on a thread of its own, or a slice at a time between
+// frames), or one by one when first needed.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -44,19 +46,29 @@ class SoundBank {
   // The samples (length() of them, then one guard sample: 0, or the first sample
   // of a loop), made on first use. Safe from any thread.
   [[nodiscard]] const float* samples(int id) const;
-  // Makes every sound now (a back end calls it before its output starts).
+  // The samples when they are made already, else null; never makes them. Safe from any thread.
+  [[nodiscard]] const float* ReadySamples(int id) const;
+  // Makes every sound now.
   void PrepareAll() const;
+  // Makes the sounds not made yet, shortest first, rendering at most `budget`
+  // samples per call; true (and nothing done) once every sound is made. One
+  // thread at a time (samples() may run beside it on another).
+  bool PrepareSome(int budget) const;
   [[nodiscard]] int sampleRate() const { return sampleRate_; }
 
  private:
   struct Entry {
     std::once_flag made;
     std::vector<float> data;
+    std::atomic<bool> ready{false};  // data is complete
   };
+  void Fill(int id, std::vector<float> samples) const;
   std::vector<SoundDef> defs_;
   std::vector<int> lengths_;
   std::unique_ptr<Entry[]> entries_;
   int sampleRate_;
+  mutable std::unique_ptr<SynthJob> job_;  // PrepareSome's sound in the making
+  mutable int jobId_ = -1;
 };
 
 // The recipes of the game's sounds.

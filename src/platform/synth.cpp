@@ -1,7 +1,9 @@
 #include "platform/synth.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace eh {
 
@@ -186,15 +188,49 @@ int SynthLength(const SynthRecipe& recipe, int sampleRate) {
   return recipe.loopCrossfade > 0.f ? std::max(1, n - fade) : n;
 }
 
-std::vector<float> Synthesize(const SynthRecipe& recipe, int sampleRate) {
-  const int total = RenderLength(recipe, sampleRate);
-  std::vector<double> mix(static_cast<size_t>(total), 0.0);
-  for (const SynthLayer& l : recipe.layers) {
-    LayerVoice voice(l, sampleRate);
-    const int begin = static_cast<int>(l.start * sampleRate);
-    const int n = LayerLength(l, sampleRate) - begin;
-    for (int i = 0; i < n && begin + i < total; ++i) mix[static_cast<size_t>(begin + i)] += voice.Sample(i);
+struct SynthJob::State {
+  State(const SynthRecipe& r, int rate)
+      : recipe(r), sampleRate(rate), mix(static_cast<size_t>(RenderLength(r, rate)), 0.0) {}
+  const SynthRecipe& recipe;
+  int sampleRate;
+  std::vector<double> mix;
+  size_t layer = 0;  // the layer being rendered
+  std::optional<LayerVoice> voice;
+  int begin = 0, count = 0, done = 0;  // its first sample in the mix, its samples, those rendered
+};
+
+SynthJob::SynthJob(const SynthRecipe& recipe, int sampleRate)
+    : state_(std::make_unique<State>(recipe, sampleRate)) {}
+
+SynthJob::~SynthJob() = default;
+
+bool SynthJob::Run(int budget) {
+  State& s = *state_;
+  const int total = static_cast<int>(s.mix.size());
+  while (budget > 0 && (s.voice || s.layer < s.recipe.layers.size())) {
+    if (!s.voice) {
+      const SynthLayer& l = s.recipe.layers[s.layer];
+      s.voice.emplace(l, s.sampleRate);
+      s.begin = static_cast<int>(l.start * s.sampleRate);
+      s.count = std::min(LayerLength(l, s.sampleRate) - s.begin, total - s.begin);
+      s.done = 0;
+    }
+    for (; s.done < s.count && budget > 0; ++s.done, --budget) {
+      s.mix[static_cast<size_t>(s.begin + s.done)] += s.voice->Sample(s.done);
+    }
+    if (s.done >= s.count) {
+      s.voice.reset();
+      ++s.layer;
+    }
   }
+  return !s.voice && s.layer >= s.recipe.layers.size();
+}
+
+std::vector<float> SynthJob::Take() {
+  const SynthRecipe& recipe = state_->recipe;
+  const int sampleRate = state_->sampleRate;
+  const std::vector<double>& mix = state_->mix;
+  const int total = static_cast<int>(mix.size());
   const int length = SynthLength(recipe, sampleRate);
   std::vector<float> out(static_cast<size_t>(length));
   for (int i = 0; i < length; ++i) out[static_cast<size_t>(i)] = static_cast<float>(mix[static_cast<size_t>(i)]);
@@ -213,6 +249,12 @@ std::vector<float> Synthesize(const SynthRecipe& recipe, int sampleRate) {
   }
   Normalise(out, recipe.peak);
   return out;
+}
+
+std::vector<float> Synthesize(const SynthRecipe& recipe, int sampleRate) {
+  SynthJob job(recipe, sampleRate);
+  job.Run(INT_MAX);
+  return job.Take();
 }
 
 }  // namespace eh

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace eh {
@@ -60,5 +61,25 @@ struct SynthRecipe {
 
 // Renders the recipe to mono samples at `sampleRate`.
 [[nodiscard]] std::vector<float> Synthesize(const SynthRecipe& recipe, int sampleRate);
+
+// The same sound made a slice at a time, for a program with one thread that
+// makes its sounds between frames: once Run has returned true, Take gives the
+// samples Synthesize gives. The recipe must outlive the job.
+class SynthJob {
+ public:
+  SynthJob(const SynthRecipe& recipe, int sampleRate);
+  ~SynthJob();
+  SynthJob(const SynthJob&) = delete;
+  SynthJob& operator=(const SynthJob&) = delete;
+
+  // Renders up to `budget` more samples of the layers; true once all are rendered.
+  bool Run(int budget);
+  // The finished sound (after Run returned true).
+  [[nodiscard]] std::vector<float> Take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace eh

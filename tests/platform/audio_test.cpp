@@ -237,6 +237,71 @@ TEST(MixerTest, SkipEndsAStoppedVoiceWithItsSound) {
   }
 }
 
+// A sound made a slice at a time is the sound made at once, whatever the
+// slices (one sample, a prime number, more than the sound); a bank made by
+// PrepareSome holds the sounds samples() would make, and ReadySamples tells
+// which are made without making any.
+TEST(SynthTest, SlicedMakingGivesTheSameSamples) {
+  const SoundBank& game = SoundBank::Game();
+  for (int id = 0; id < game.size(); ++id) {
+    const SoundDef& d = game.def(id);
+    SCOPED_TRACE(d.name);
+    const std::vector<float> whole = Synthesize(d.recipe, game.sampleRate());
+    for (const int slice : {1, 4093, 1 << 30}) {
+      SynthJob job(d.recipe, game.sampleRate());
+      int calls = 0;
+      while (!job.Run(slice)) ASSERT_LT(++calls, 50000000) << "slice " << slice;
+      EXPECT_EQ(job.Take(), whole) << "slice " << slice;
+      if (slice == 1 << 30) EXPECT_EQ(calls, 0);
+    }
+  }
+  const SoundBank bank(GameSoundDefs());
+  for (int id = 0; id < bank.size(); ++id) EXPECT_EQ(bank.ReadySamples(id), nullptr);
+  (void)bank.samples(1);
+  int calls = 0;
+  while (!bank.PrepareSome(5000)) ASSERT_LT(++calls, 100000);
+  for (int id = 0; id < bank.size(); ++id) {
+    SCOPED_TRACE(bank.def(id).name);
+    ASSERT_NE(bank.ReadySamples(id), nullptr);
+    EXPECT_EQ(bank.ReadySamples(id), bank.samples(id));
+    const std::vector<float> made(bank.samples(id), bank.samples(id) + bank.length(id) + 1);
+    const std::vector<float> expected(game.samples(id), game.samples(id) + game.length(id) + 1);
+    EXPECT_EQ(made, expected);
+  }
+  EXPECT_TRUE(bank.PrepareSome(5000));
+}
+
+// With the sounds made elsewhere, a voice started before its sound is made
+// keeps time in silence and is heard from where it has got to once the sound
+// is there: from then on the output is the output of a mixer that made the
+// sound at the start. A mixer that makes its sounds never plays silence.
+TEST(MixerTest, VoiceWaitsSilentlyForASoundMadeElsewhere) {
+  const SoundBank elsewhere(GameSoundDefs()), onDemand(GameSoundDefs());
+  const int ambient = elsewhere.Find("ambient"), kill = elsewhere.Find("kill");
+  Mixer waiting(elsewhere), making(onDemand);
+  waiting.SetMakesSounds(false);
+  for (Mixer* m : {&waiting, &making}) {
+    ASSERT_TRUE(m->Start(ambient, 0.5f, 1.f, 0.f));
+    ASSERT_TRUE(m->Start(kill, 0.5f, 1.f, 0.3f));
+  }
+  std::vector<float> a(2 * 2000), b(2 * 2000);
+  waiting.Mix(a.data(), 2000);
+  making.Mix(b.data(), 2000);
+  EXPECT_EQ(Peak(a), 0.f);
+  EXPECT_GT(Peak(b), 0.05f);
+  EXPECT_EQ(elsewhere.ReadySamples(ambient), nullptr) << "the waiting mixer made nothing";
+  elsewhere.PrepareAll();
+  float heard = 0.f;
+  for (int block = 0; block < 10; ++block) {
+    waiting.Mix(a.data(), 2000);
+    making.Mix(b.data(), 2000);
+    ASSERT_EQ(a, b) << "block " << block;
+    heard = std::max(heard, Peak(a));
+  }
+  EXPECT_GT(heard, 0.01f);
+  EXPECT_EQ(waiting.ActiveVoices(), making.ActiveVoices());
+}
+
 // At another device rate a sound lasts as long in seconds.
 TEST(AudioTest, OutputRateKeepsDurations) {
   Audio audio;

@@ -147,8 +147,8 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   double lastGameMs_ = 0;
   double lastProcessCpuMs_ = 0;
   double firstFrameMs_ = -1;  // after the program's start
-  // Makes the game's sounds while the window and GL start (a scene's first
-  // sound would otherwise make its samples on the main thread before the first frame).
+  // Makes the game's sounds beside the main thread; a voice whose sound is
+  // not made yet is silent until it is.
   std::thread soundMaker_;
 };
 
@@ -205,6 +205,8 @@ void DesktopApp::StartRun() {
   parts.log = &log_;
   parts.bridge = appBridge();
   services_ = std::make_unique<ServiceBundle>(parts);
+  // soundMaker_ makes them: the first frames never wait for a sound.
+  services_->audio().SetSoundsMadeElsewhere(true);
   const uint64_t seed = config_.flags.hasSeed
                             ? config_.flags.seed
                             : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());

@@ -19,10 +19,6 @@ namespace eh::web {
 void WebAudioOutput::Install() { eh_audio_install(); }
 
 void WebAudioOutput::Feed(Audio& audio, double seconds) {
-  // The sounds not made yet are made in the first frames, one a frame, so that
-  // none is made while sound runs (the longest take a few frames' time).
-  const SoundBank& bank = audio.bank();
-  if (nextSound_ < bank.size()) static_cast<void>(bank.samples(nextSound_++));
   if (eh_audio_running() == 0) {
     audio.Skip(seconds);
     return;
@@ -33,6 +29,12 @@ void WebAudioOutput::Feed(Audio& audio, double seconds) {
   }
   const std::span<const float> out = audio.RenderFor(seconds);
   if (!out.empty()) eh_audio_push(out.data(), static_cast<int>(out.size() / 2));
+}
+
+void WebAudioOutput::MakeSounds(const Audio& audio, double ms) {
+  // Slices of a few thousand samples (well under a millisecond each).
+  const double until = emscripten_get_now() + ms;
+  while (!soundsMade_ && emscripten_get_now() < until) soundsMade_ = audio.bank().PrepareSome(4096);
 }
 
 void WebAudioOutput::SetHidden(bool hidden) { eh_audio_set_hidden(hidden ? 1 : 0); }

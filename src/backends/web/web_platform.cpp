@@ -270,6 +270,7 @@ void WebPlatform::OpenServices() {
     std::free(sep);
   }
   services_ = std::make_unique<ServiceBundle>(parts);
+  services_->audio().SetSoundsMadeElsewhere(true);  // between frames (WebAudioOutput::MakeSounds)
 }
 
 void WebPlatform::InstallCallbacks() {
@@ -414,6 +415,7 @@ void WebPlatform::Frame() {
     renderer_->Render(*engine_, size_.width, size_.height, game_, Quality() == 0);
     eh_page_ready();
   }
+  audio_.MakeSounds(services_->audio(), 4.0);
 }
 
 bool WebPlatform::OnTouch(int type, const EmscriptenTouchEvent& e) {
