@@ -2,6 +2,7 @@
 // text layout. No GL needed.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,51 @@ TEST_F(AtlasTest, GlyphsHaveMetricsAndMissingOnesFallBack) {
   EXPECT_GT(atlas_->GlyphFor(' ').advance, 0.f);
   EXPECT_TRUE(atlas_->GlyphFor(0x20AC).present);  // euro sign
   EXPECT_EQ(&atlas_->GlyphFor(0x4E00), &atlas_->GlyphFor(0x4E01));  // both fall back to '?'
+}
+
+// A deferred atlas is the same atlas, drawn piece by piece: a sprite or glyph
+// is drawn whole when first named (and its rows reported once for upload),
+// the rest by DrawAhead; named or drawn ahead, every texel, place and metric
+// ends as Build makes them.
+TEST_F(AtlasTest, DeferredAtlasDrawsWhatIsNamedAndEndsAsTheWholeOne) {
+  ASSERT_TRUE(ok_) << error_;
+  std::vector<uint8_t> font;
+  {
+    std::FILE* f = std::fopen(EH_FONT_PATH, "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t buffer[16384];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) font.insert(font.end(), buffer, buffer + n);
+    std::fclose(f);
+  }
+  const auto alphaAt = [](const Atlas& a, const AtlasRegion& r) {
+    const int x = static_cast<int>(r.uv0.x * Atlas::kSize) + r.width / 2;
+    const int y = static_cast<int>(r.uv0.y * Atlas::kSize) + r.height / 2;
+    return a.pixels()[(static_cast<size_t>(y) * Atlas::kSize + static_cast<size_t>(x)) * 4 + 3];
+  };
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "every piece named" : "drawn ahead");
+    Atlas lazy;
+    std::string error;
+    ASSERT_TRUE(lazy.BuildDeferred(font.data(), font.size(), "DejaVuSans", &error)) << error;
+    EXPECT_EQ(lazy.TakeDrawnRows().first, lazy.TakeDrawnRows().second) << "nothing drawn yet";
+    const AtlasRegion coin = *atlas_->Sprite("coin");
+    EXPECT_EQ(lazy.Sprite("coin")->uv0, coin.uv0);
+    const auto [first, end] = lazy.TakeDrawnRows();
+    EXPECT_EQ(first, static_cast<int>(coin.uv0.y * Atlas::kSize));
+    EXPECT_EQ(end, first + coin.height);
+    EXPECT_EQ(alphaAt(lazy, coin), alphaAt(*atlas_, coin));
+    EXPECT_EQ(alphaAt(lazy, *atlas_->Sprite("hand")), 0) << "not named, not drawn";
+    if (named) {
+      for (const std::string& name : lazy.SpriteNames()) ASSERT_NE(lazy.Sprite(name), nullptr);
+      for (uint32_t cp = 0; cp < 0x3000; ++cp) (void)lazy.GlyphFor(cp);
+      EXPECT_FALSE(lazy.DrawAhead(1)) << "everything was named";
+    } else {
+      int calls = 0;
+      while (lazy.DrawAhead(7)) ASSERT_LT(++calls, 100000);
+    }
+    EXPECT_TRUE(lazy.pixels() == atlas_->pixels());
+    EXPECT_TRUE(lazy.ToBytes() == atlas_->ToBytes()) << "places and metrics";
+  }
 }
 
 TEST(Utf8, DecodesAndSurvivesBadBytes) {

@@ -34,9 +34,16 @@ void Atlas::AddSprite(const std::string& name, int size, int kind) {
   AtlasRegion r;
   int x0, y0;
   if (!Allocate(size, size, &r, &x0, &y0)) return;
+  spritePieces_.push_back(static_cast<int>(pieces_.size()));
+  pieces_.push_back(Piece{x0, y0, size, size, kind});
+  if (kind == kWhiteSprite) whiteUv_ = (r.uv0 + r.uv1) * 0.5f;
+  sprites_.emplace_back(name, r);
+}
+
+void Atlas::DrawSpriteRows(int kind, int x0, int y0, int size, int from, int to) const {
   const float texel = 1.f / static_cast<float>(size);
   constexpr int kSamples = 3;  // per axis
-  for (int y = 0; y < size; ++y) {
+  for (int y = from; y < to; ++y) {
     for (int x = 0; x < size; ++x) {
       float acc[4] = {0, 0, 0, 0};
       for (int sy = 0; sy < kSamples; ++sy) {
@@ -60,9 +67,33 @@ void Atlas::AddSprite(const std::string& name, int size, int kind) {
       px[3] = static_cast<uint8_t>(Clamp01(a) * 255.f + 0.5f);
     }
   }
-  if (kind == kWhiteSprite) whiteUv_ = (r.uv0 + r.uv1) * 0.5f;
-  sprites_.emplace_back(name, r);
 }
+
+namespace {
+
+constexpr int kSdfPadding = 6;
+constexpr float kOnEdge = 128.f;
+
+// Bakes glyph `index`'s distance field into its w x h place at (x0, y0).
+void BakeField(const stbtt_fontinfo& font, float scale, int index, int x0, int y0, int w, int h,
+               uint8_t* pixels) {
+  int fw = 0, fh = 0, xoff = 0, yoff = 0;
+  unsigned char* sdf = stbtt_GetGlyphSDF(&font, scale, index, kSdfPadding, static_cast<unsigned char>(kOnEdge),
+                                         kOnEdge / kSdfPadding, &fw, &fh, &xoff, &yoff);
+  if (sdf && fw == w && fh == h) {
+    // stb rows run top to bottom; the atlas keeps v up, so flip.
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        uint8_t* px = &pixels[(static_cast<size_t>(y0 + (h - 1 - y)) * Atlas::kSize + static_cast<size_t>(x0 + x)) * 4];
+        px[0] = px[1] = px[2] = 255;
+        px[3] = sdf[y * w + x];
+      }
+    }
+  }
+  stbtt_FreeSDF(sdf, nullptr);
+}
+
+}  // namespace
 
 void Atlas::BakeFont(const uint8_t* ttf, size_t size) {
   stbtt_fontinfo font;
@@ -76,48 +107,84 @@ void Atlas::BakeFont(const uint8_t* ttf, size_t size) {
   ascent_ = static_cast<float>(asc) * scale;
   descent_ = static_cast<float>(desc) * scale;
   lineGap_ = static_cast<float>(gap) * scale;
-  constexpr int kPadding = 6;
-  constexpr float kOnEdge = 128.f;
+  font_ = ttf;
+  fontOffset_ = offset;
+  fontScale_ = scale;
+  // Lays a glyph out and keeps its piece (-1: no texels).
   auto bake = [&](uint32_t cp, Glyph* g) {
     const int index = stbtt_FindGlyphIndex(&font, static_cast<int>(cp));
-    if (index == 0 && cp != 0) return;
+    if (index == 0 && cp != 0) return -1;
     int adv, lsb;
     stbtt_GetGlyphHMetrics(&font, index, &adv, &lsb);
     g->advance = static_cast<float>(adv) * scale;
     g->present = true;
-    int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&font, scale, index, kPadding, static_cast<unsigned char>(kOnEdge),
-                                           kOnEdge / kPadding, &w, &h, &xoff, &yoff);
-    if (!sdf) return;  // blank glyph (space): advance only
+    // The field's box, as stbtt_GetGlyphSDF sizes it.
+    int ix0, iy0, ix1, iy1;
+    stbtt_GetGlyphBitmapBoxSubpixel(&font, index, scale, scale, 0.f, 0.f, &ix0, &iy0, &ix1, &iy1);
+    if (ix0 == ix1 || iy0 == iy1) return -1;  // blank glyph (space): advance only
+    const int w = ix1 - ix0 + 2 * kSdfPadding, h = iy1 - iy0 + 2 * kSdfPadding;
+    const int xoff = ix0 - kSdfPadding, yoff = iy0 - kSdfPadding;
     int x0, y0;
-    if (Allocate(w, h, &g->region, &x0, &y0)) {
-      // stb rows run top to bottom; the atlas keeps v up, so flip.
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          uint8_t* px = &pixels_[(static_cast<size_t>(y0 + (h - 1 - y)) * kSize + static_cast<size_t>(x0 + x)) * 4];
-          px[0] = px[1] = px[2] = 255;
-          px[3] = sdf[y * w + x];
-        }
-      }
-      g->x0 = static_cast<float>(xoff);
-      g->x1 = static_cast<float>(xoff + w);
-      g->y1 = static_cast<float>(-yoff);
-      g->y0 = static_cast<float>(-yoff - h);
-    }
-    stbtt_FreeSDF(sdf, nullptr);
+    if (!Allocate(w, h, &g->region, &x0, &y0)) return -1;
+    g->x0 = static_cast<float>(xoff);
+    g->x1 = static_cast<float>(xoff + w);
+    g->y1 = static_cast<float>(-yoff);
+    g->y0 = static_cast<float>(-yoff - h);
+    pieces_.push_back(Piece{x0, y0, w, h, -1, index});
+    return static_cast<int>(pieces_.size() - 1);
   };
   glyphs_.assign(256, Glyph{});
+  glyphPieces_.assign(256, -1);
   for (uint32_t cp = 32; cp < 256; ++cp) {
     if (cp >= 127 && cp < 160) continue;
-    bake(cp, &glyphs_[cp]);
+    glyphPieces_[cp] = bake(cp, &glyphs_[cp]);
   }
   for (uint32_t cp : {0x2026u, 0x20ACu, 0x2022u, 0x2190u, 0x2192u, 0x2191u, 0x2193u, 0x2605u}) {
     Glyph g;
-    bake(cp, &g);
-    if (g.present) extraGlyphs_.emplace_back(cp, g);
+    const int piece = bake(cp, &g);
+    if (!g.present) continue;
+    extraGlyphs_.emplace_back(cp, g);
+    extraPieces_.push_back(piece);
   }
   missing_ = glyphs_['?'];
+  missingPiece_ = glyphPieces_['?'];
   hasFont_ = glyphs_['A'].present;
+}
+
+void Atlas::Draw(int piece, int rows) const {
+  Piece& p = pieces_[static_cast<size_t>(piece)];
+  if (p.rows >= p.h) return;
+  const int from = p.rows, to = std::min(p.h, p.rows + rows);
+  if (p.kind >= 0) {
+    DrawSpriteRows(p.kind, p.x, p.y, p.w, from, to);
+    p.rows = to;
+  } else {
+    stbtt_fontinfo font;
+    if (stbtt_InitFont(&font, font_, fontOffset_)) BakeField(font, fontScale_, p.glyph, p.x, p.y, p.w, p.h, pixels_.data());
+    p.rows = p.h;
+  }
+  if (p.rows >= p.h) --undrawn_;
+  const int first = p.kind >= 0 ? p.y + from : p.y, end = p.kind >= 0 ? p.y + to : p.y + p.h;
+  drawnFrom_ = drawnFrom_ == drawnTo_ ? first : std::min(drawnFrom_, first);
+  drawnTo_ = std::max(drawnTo_, end);
+}
+
+std::pair<int, int> Atlas::TakeDrawnRows() {
+  const std::pair<int, int> rows{drawnFrom_, drawnTo_};
+  drawnFrom_ = drawnTo_ = 0;
+  return rows;
+}
+
+bool Atlas::DrawAhead(int rows) {
+  while (undrawn_ > 0 && ahead_ < pieces_.size()) {
+    const Piece& p = pieces_[ahead_];
+    if (p.rows < p.h) {
+      Draw(static_cast<int>(ahead_), rows);
+      return undrawn_ > 0;
+    }
+    ++ahead_;
+  }
+  return false;
 }
 
 bool Atlas::Build(const std::string& fontPath, std::string* error) {
@@ -139,30 +206,46 @@ bool Atlas::Build(const std::string& fontPath, std::string* error) {
 }
 
 bool Atlas::Build(const uint8_t* ttf, size_t size, const std::string& fontName, std::string* error) {
+  const bool usable = BuildDeferred(ttf, size, fontName, error);
+  // Everything now, and nothing left to draw later.
+  for (size_t i = 0; i < pieces_.size(); ++i) Draw(static_cast<int>(i), kSize);
+  pieces_.clear();
+  spritePieces_.clear();
+  glyphPieces_.clear();
+  extraPieces_.clear();
+  missingPiece_ = -1;
+  font_ = nullptr;
+  drawnFrom_ = drawnTo_ = 0;
+  return usable;
+}
+
+bool Atlas::BuildDeferred(const uint8_t* ttf, size_t size, const std::string& fontName, std::string* error) {
+  *this = Atlas();
   pixels_.assign(static_cast<size_t>(kSize) * kSize * 4, 0);
-  sprites_.clear();
   glyphs_.assign(256, Glyph{});
-  extraGlyphs_.clear();
-  missing_ = Glyph{};
-  hasFont_ = false;
-  shelfX_ = shelfY_ = shelfH_ = 0;
   for (const SpriteDef& s : SpriteDefs()) {
     // Aliases share the pixels of the first sprite of the same kind.
-    const AtlasRegion* same = nullptr;
+    const SpriteDef* same = nullptr;
     for (const SpriteDef& t : SpriteDefs()) {
       if (&t == &s) break;
       if (t.kind == s.kind) {
-        same = Sprite(t.name);
+        same = &t;
         break;
       }
     }
+    size_t at = sprites_.size();
     if (same) {
-      sprites_.emplace_back(s.name, *same);
+      for (at = 0; at < sprites_.size() && sprites_[at].first != same->name; ++at) {}
+    }
+    if (at < sprites_.size()) {
+      spritePieces_.push_back(spritePieces_[at]);
+      sprites_.emplace_back(s.name, sprites_[at].second);
     } else {
       AddSprite(s.name, s.size, s.kind);
     }
   }
   if (ttf) BakeFont(ttf, size);
+  undrawn_ = static_cast<int>(pieces_.size());
   if (!hasFont_) {
     if (error) *error = "not a usable TrueType font: " + fontName;
     return false;
@@ -170,10 +253,17 @@ bool Atlas::Build(const uint8_t* ttf, size_t size, const std::string& fontName, 
   return true;
 }
 
-const AtlasRegion* Atlas::Sprite(std::string_view name) const {
-  for (const auto& [n, r] : sprites_) {
-    if (n == name) return &r;
+const AtlasRegion* Atlas::Named(std::string_view name) const {
+  for (size_t i = 0; i < sprites_.size(); ++i) {
+    if (sprites_[i].first != name) continue;
+    Need(spritePieces_, i);
+    return &sprites_[i].second;
   }
+  return nullptr;
+}
+
+const AtlasRegion* Atlas::Sprite(std::string_view name) const {
+  if (const AtlasRegion* r = Named(name)) return r;
   // Stage icons past the seventh repeat the looks.
   constexpr std::string_view kStagePrefix = "icon_stage_";
   if (name.substr(0, kStagePrefix.size()) == kStagePrefix && name.size() > kStagePrefix.size()) {
@@ -182,22 +272,22 @@ const AtlasRegion* Atlas::Sprite(std::string_view name) const {
       if (c < '0' || c > '9' || n > 100000) return nullptr;
       n = n * 10 + (c - '0');
     }
-    const std::string wrapped = std::string(kStagePrefix) + std::to_string(n % 7);
-    for (const auto& [sn, r] : sprites_) {
-      if (sn == wrapped) return &r;
-    }
+    return Named(std::string(kStagePrefix) + std::to_string(n % 7));
   }
   return nullptr;
 }
 
 const Glyph& Atlas::GlyphFor(uint32_t cp) const {
-  if (cp < glyphs_.size()) {
-    const Glyph& g = glyphs_[cp];
-    return g.present ? g : missing_;
+  if (cp < glyphs_.size() && glyphs_[cp].present) {
+    Need(glyphPieces_, cp);
+    return glyphs_[cp];
   }
-  for (const auto& [c, g] : extraGlyphs_) {
-    if (c == cp) return g;
+  for (size_t i = 0; i < extraGlyphs_.size(); ++i) {
+    if (extraGlyphs_[i].first != cp) continue;
+    Need(extraPieces_, i);
+    return extraGlyphs_[i].second;
   }
+  if (undrawn_ > 0 && missingPiece_ >= 0) Draw(missingPiece_, 1 << 30);
   return missing_;
 }
 

@@ -142,6 +142,18 @@ bool Renderer::Init(Atlas atlas, std::string* error) {
   return glGetError() == GL_NO_ERROR || true;
 }
 
+// A deferred atlas draws what a frame names: its rows go up before the frame is drawn.
+void Renderer::Impl::UploadDrawnAtlasRows() {
+  const auto [first, end] = atlas.TakeDrawnRows();
+  if (first >= end) return;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first, Atlas::kSize, end - first, GL_RGBA, GL_UNSIGNED_BYTE,
+                  atlas.pixels().data() + static_cast<size_t>(first) * Atlas::kSize * 4);
+}
+
+bool Renderer::DrawAtlasAhead(int rows) { return impl_->atlas.DrawAhead(rows); }
+
 void Renderer::Impl::UseProgram(Program p, const glm::mat4& matrix) {
   const Prog& pr = programs[p];
   glUseProgram(pr.id);
@@ -311,6 +323,7 @@ void Renderer::Render(Engine& engine, int fbWidth, int fbHeight, const Viewport&
   m.CollectWorld(engine.scene(), cam);
   if (cam) m.AddWorldEffects(engine.effects());
   m.CollectHud(engine, width, height);
+  m.UploadDrawnAtlasRows();
   const auto t1 = std::chrono::steady_clock::now();
   const bool bands = !(game == Viewport{0, 0, fbWidth, fbHeight});
   if (bands) m.PaintBands(fbWidth, fbHeight, game);

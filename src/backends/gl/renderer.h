@@ -64,6 +64,10 @@ class Renderer {
 
   const RenderStats& stats() const { return stats_; }
 
+  // An atlas built deferred: draws about `rows` rows of it that no frame has
+  // named yet (uploaded with the next frame); false once it is all drawn.
+  bool DrawAtlasAhead(int rows);
+
   // Reads the framebuffer back as RGBA rows, top row first.
   void ReadPixels(int width, int height, std::vector<uint8_t>* rgba) const;
 

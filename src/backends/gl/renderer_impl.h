@@ -156,6 +156,7 @@ struct Renderer::Impl {
   void DrawWorldStream(Stream<WorldVertex>& s, Program p);
   void DrawUIStream(Stream<UIVertex>& s, const glm::mat4& matrix);
   void UseProgram(Program p, const glm::mat4& matrix);
+  void UploadDrawnAtlasRows();
   Shading ShadingFor(const MeshRenderer& mr) const;
 };
 

@@ -228,7 +228,8 @@ bool WebPlatform::CreateRenderer(std::string* error) {
   auto renderer = std::make_unique<gl::Renderer>();
   gl::Atlas atlas;
   std::string warning;
-  if (!atlas.Build(options_.fontData, options_.fontSize, "the built-in font", &warning)) {
+  // Each sprite and glyph is drawn when a frame first shows it, the rest between frames.
+  if (!atlas.BuildDeferred(options_.fontData, options_.fontSize, "the built-in font", &warning)) {
     log_.Warning("web: " + warning);
   }
   if (!renderer->Init(std::move(atlas), error)) return false;
@@ -415,7 +416,11 @@ void WebPlatform::Frame() {
     renderer_->Render(*engine_, size_.width, size_.height, game_, Quality() == 0);
     eh_page_ready();
   }
-  audio_.MakeSounds(services_->audio(), 4.0);
+  // Between frames: the atlas's texels no frame has shown yet, then the sounds.
+  const double until = emscripten_get_now() + 4.0;
+  while (renderer_ && renderer_->DrawAtlasAhead(4) && emscripten_get_now() < until) {
+  }
+  audio_.MakeSounds(services_->audio(), until - emscripten_get_now());
 }
 
 bool WebPlatform::OnTouch(int type, const EmscriptenTouchEvent& e) {
