@@ -115,7 +115,8 @@ class DesktopApp : public GameHost, private DesktopWindow::Listener {
   void AfterFrame();
   void RunFrame(double delta);
   void Draw();
-  void TakeScreenshotIfDue();
+  bool TakeScreenshotIfDue();  // reads the frame's pixels when a screenshot is due
+  void WriteScreenshot();
   void FinishScreenshot();
   void PrintStats() const;
 
@@ -273,11 +274,13 @@ void DesktopApp::Draw() {
   const gl::RenderStats& rs = renderer.stats();
   FrameStats::Sample sample{lastGameMs_, std::chrono::duration<double, std::milli>(t1 - t0).count(), rs.buildMs,
                             rs.drawCalls, rs.vertices, rs.meshes, 0.0};
-  TakeScreenshotIfDue();
+  const bool shot = TakeScreenshotIfDue();
   window_.Swap();
   if (firstFrameMs_ < 0) {
     firstFrameMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - kProgramStart).count();
   }
+  // Written once the frame is shown: encoding the file is no part of showing it.
+  if (shot) WriteScreenshot();
   // Everything the process spent since the last frame was shown, on every thread.
   const double cpu = ProcessCpuMs();
   sample.processCpuMs = cpu - lastProcessCpuMs_;
@@ -285,12 +288,15 @@ void DesktopApp::Draw() {
   stats_.Add(sample);
 }
 
-void DesktopApp::TakeScreenshotIfDue() {
-  if (screenshotAt_ < 0 || screenshotTaken_ || gameSeconds_ + 1e-9 < screenshotAt_) return;
+bool DesktopApp::TakeScreenshotIfDue() {
+  if (screenshotAt_ < 0 || screenshotTaken_ || gameSeconds_ + 1e-9 < screenshotAt_) return false;
   screenshotTaken_ = true;
-  const int w = window_.drawableWidth(), h = window_.drawableHeight();
-  window_.renderer().ReadPixels(w, h, &pixels_);
-  if (!WritePng(config_.flags.screenshotPath, w, h, pixels_)) {
+  window_.renderer().ReadPixels(window_.drawableWidth(), window_.drawableHeight(), &pixels_);
+  return true;
+}
+
+void DesktopApp::WriteScreenshot() {
+  if (!WritePng(config_.flags.screenshotPath, window_.drawableWidth(), window_.drawableHeight(), pixels_)) {
     std::fprintf(stderr, "horizon: cannot write %s\n", config_.flags.screenshotPath.c_str());
     screenshotFailed_ = true;
   }
