@@ -107,7 +107,10 @@ void Mutate(json& doc, Bytes& b) {
         break;
       case 3:  // nudge a number
         if (node->is_number_integer()) {
-          *node = node->get<int64_t>() + static_cast<int8_t>(b.Next());
+          // Wraps at the ends of the 64-bit range instead of overflowing.
+          const uint64_t nudged = static_cast<uint64_t>(node->get<int64_t>()) +
+                                  static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(b.Next())));
+          *node = static_cast<int64_t>(nudged);
         } else if (node->is_number_float()) {
           *node = node->get<double>() * (static_cast<int8_t>(b.Next()) / 16.0);
         } else {
