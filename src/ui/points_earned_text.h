@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/scene.h"
@@ -25,6 +26,11 @@ class PointsEarnedText : public Component {
   // Where the layout drew it last, in pixels from the place it wants.
   Vec2 placedOffset{0.f};
   bool placed = false;
+  // The layout's measure of the text (unscaled box) and the text and font
+  // size it was measured for; measured again when either changes.
+  std::string measuredText;
+  float measuredFontSize = -1.f;
+  Vec4 measuredBox{0.f};
 
   // Shows the reward; the caller activates the text's object first.
   void ShowText(int64_t pointsEarned);

@@ -34,13 +34,28 @@ Vec2 WorldOffset(const ScreenBasis& b, Vec2 pixels) {
   return Vec2((pixels.x * b.ez.y - b.ez.x * pixels.y) / det, (b.ex.x * pixels.y - pixels.x * b.ex.y) / det);
 }
 
-// The size in pixels of a text lying in the world, laid out around its position.
-Vec2 PixelSize(const Text* text, const ScreenBasis& b) {
-  if (!text) return Vec2(0.f);
-  const Vec4 box = TextBox(text->text, text->fontSize, Vec4(0.f), TextAnchor::MiddleCenter);
-  const Vec3 s = text->transform().lossyScale();
+// The size in pixels of a text lying in the world whose laid-out box around
+// its position is `box`.
+Vec2 PixelSize(const Text& text, const Vec4& box, const ScreenBasis& b) {
+  const Vec3 s = text.transform().lossyScale();
   const float perUnit = std::max(glm::length(b.ex), glm::length(b.ez));
   return Vec2(box.z * std::fabs(s.x), box.w * std::fabs(s.y)) * perUnit;
+}
+
+Vec4 MeasuredBox(const Text& text) { return TextBox(text.text, text.fontSize, Vec4(0.f), TextAnchor::MiddleCenter); }
+
+Vec2 PixelSize(const Text* text, const ScreenBasis& b) {
+  return text ? PixelSize(*text, MeasuredBox(*text), b) : Vec2(0.f);
+}
+
+// A reward's text box, measured again only when its text or font size changed.
+const Vec4& RewardBox(PointsEarnedText& reward, const Text& text) {
+  if (reward.measuredFontSize != text.fontSize || reward.measuredText != text.text) {
+    reward.measuredBox = MeasuredBox(text);
+    reward.measuredText = text.text;
+    reward.measuredFontSize = text.fontSize;
+  }
+  return reward.measuredBox;
 }
 
 bool Overlaps(const Vec4& a, const Vec4& b) {
@@ -254,7 +269,7 @@ void RewardTextLayout::Place() {
     auto* p = static_cast<PointsEarnedText*>(c);
     const float life = Clamp01((now - p->shownAt) / PointsEarnedText::kLifetimeSeconds);
     const ScreenBasis b = BasisAt(toScreen, p->restPosition);
-    const Vec2 size = PixelSize(p->text.get(), b);
+    const Vec2 size = PixelSize(*p->text, RewardBox(*p, *p->text), b);
     const Vec2 want = b.origin + Vec2(0.f, rise * scale * life);
     // The rest of its rise stays inside the field too, so rewards rise side by
     // side without one catching up with another held at the top.
