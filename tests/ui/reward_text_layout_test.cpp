@@ -170,6 +170,31 @@ TEST(RewardTextLayoutTest, RewardsFindingNoRoomAreHiddenNotHeaped) {
   EXPECT_LT(hidden, 150);
 }
 
+TEST(RewardTextLayoutTest, ARewardWhoseTextGrowsIsLaidOutAtItsNewSize) {
+  // Two rewards stacked in one place; then the lower one's text grows taller
+  // (a larger font, or a second line): the upper one moves off it.
+  struct Change {
+    const char* what;
+    float fontSize;
+    const char* text;
+  };
+  const Change changes[] = {{"larger font", 40.f, nullptr}, {"second line", 14.f, "+1$\n+1$\n+1$"}};
+  for (const Change& c : changes) {
+    LayoutScene t;
+    PointsEarnedText* lower = t.Show(0.f, 0.f, 1);
+    t.p.Step(1);
+    PointsEarnedText* upper = t.Show(0.f, 0.f, 2);
+    t.p.Step(1);
+    ASSERT_FALSE(Overlap(t.Box(lower), t.Box(upper))) << c.what;
+    lower->text->fontSize = c.fontSize;
+    if (c.text) lower->text->text = c.text;
+    ASSERT_TRUE(Overlap(t.Box(lower), t.Box(upper))) << c.what << ": the change must reach the upper reward";
+    t.p.Step(1);
+    ExpectApart(t, {lower, upper}, t.layout->Field(1080, 1920), c.what);
+    EXPECT_GT(upper->text->color.a, 0.f) << c.what;
+  }
+}
+
 TEST(RewardTextLayoutTest, RewardsShownInOneFrameStackInSceneOrder) {
   // Shown in the reverse of their scene order, in one frame: the one first in
   // the scene keeps its place and the later ones go above it in turn.
