@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/engine.h"
 #include "platform/singleton.h"
 #include "platform/text_box.h"
 #include "platform/time.h"
 #include "ui/points_earned_text.h"
+#include "ui/reward_room.h"
 #include "ui/tutorial_controller.h"
 
 namespace eh {
@@ -56,131 +56,6 @@ const Vec4& RewardBox(PointsEarnedText& reward, const Text& text) {
     reward.measuredFontSize = text.fontSize;
   }
   return reward.measuredBox;
-}
-
-bool Overlaps(const Vec4& a, const Vec4& b) {
-  return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
-}
-
-Vec4 BoxAt(Vec2 centre, Vec2 size) { return Vec4(centre - size * 0.5f, size); }
-
-float ClampCentre(float c, float lo, float hi, float size) {
-  if (hi - lo <= size) return (lo + hi) * 0.5f;
-  return std::clamp(c, lo + size * 0.5f, hi - size * 0.5f);
-}
-
-Vec2 ClampInto(const Vec4& field, Vec2 c, Vec2 size) {
-  return Vec2(ClampCentre(c.x, field.x, field.x + field.z, size.x),
-              ClampCentre(c.y, field.y, field.y + field.w, size.y));
-}
-
-// The range of centres along one axis that keeps a box of `size` inside
-// [lo, hi]; the middle alone when the box is larger.
-Vec2 CentreRange(float lo, float hi, float size) {
-  if (hi - lo <= size) return Vec2((lo + hi) * 0.5f);
-  return Vec2(lo + size * 0.5f, hi - size * 0.5f);
-}
-
-// The boxes taken so far on the screen. Past a few dozen they are also filed
-// in a coarse grid of cells, so that a place is tested only against the boxes
-// in the cells it touches (with the same overlap test as against every box).
-// A box is filed in every cell its edges (and a pixel more) reach; cells past
-// the grid's edges fold onto the edge cells, which keeps every pair that overlaps.
-class TakenBoxes {
- public:
-  TakenBoxes(int screenWidth, int screenHeight)
-      : columns_(std::clamp(screenWidth / kCell + 1, 1, 64)), rows_(std::clamp(screenHeight / kCell + 1, 1, 64)) {}
-
-  void Add(const Vec4& box) {
-    boxes_.push_back(box);
-    if (!cells_.empty()) {
-      File(boxes_.size() - 1);
-    } else if (boxes_.size() >= kFewBoxes) {
-      cells_.resize(static_cast<size_t>(columns_ * rows_));
-      for (size_t i = 0; i < boxes_.size(); ++i) File(i);
-    }
-  }
-
-  // No taken box overlaps `box`.
-  bool Free(const Vec4& box) const {
-    if (cells_.empty()) {
-      return std::none_of(boxes_.begin(), boxes_.end(), [&](const Vec4& t) { return Overlaps(box, t); });
-    }
-    const Reach r = ReachOf(box);
-    for (int y = r.y0; y <= r.y1; ++y) {
-      for (int x = r.x0; x <= r.x1; ++x) {
-        for (const uint32_t i : cells_[static_cast<size_t>(y * columns_ + x)]) {
-          if (Overlaps(box, boxes_[i])) return false;
-        }
-      }
-    }
-    return true;
-  }
-
- private:
-  static constexpr int kCell = 64;           // pixels
-  static constexpr size_t kFewBoxes = 24;    // fewer are tested one by one
-
-  void File(size_t index) {
-    const Reach r = ReachOf(boxes_[index]);
-    for (int y = r.y0; y <= r.y1; ++y) {
-      for (int x = r.x0; x <= r.x1; ++x) {
-        cells_[static_cast<size_t>(y * columns_ + x)].push_back(static_cast<uint32_t>(index));
-      }
-    }
-  }
-  struct Reach {
-    int x0, x1, y0, y1;  // cells, inclusive
-  };
-
-  static int Cell(float v, int count) {
-    const float c = std::floor(v / static_cast<float>(kCell));
-    if (!(c > 0.f)) return 0;  // also NaN
-    return c >= static_cast<float>(count - 1) ? count - 1 : static_cast<int>(c);
-  }
-  Reach ReachOf(const Vec4& box) const {
-    return {Cell(box.x - 1.f, columns_), Cell(box.x + box.z + 1.f, columns_), Cell(box.y - 1.f, rows_),
-            Cell(box.y + box.w + 1.f, rows_)};
-  }
-
-  int columns_, rows_;
-  std::vector<Vec4> boxes_;
-  std::vector<std::vector<uint32_t>> cells_;  // box indexes by cell; empty while the boxes are few
-};
-
-// The first free place inside the field for a box of `size` wanted at `want`,
-// at least `gap` from every taken box: `remembered` (where it stood the frame
-// before) if still free, else the wanted place (held inside the field), then
-// higher step by step, then lower, then the same in the columns beside it,
-// nearest first; false when the field is full.
-bool FreePlace(const Vec4& field, Vec2 want, Vec2 size, float gap, const TakenBoxes& taken,
-               const Vec2* remembered, Vec2* at) {
-  const auto isFree = [&](Vec2 c) { return taken.Free(BoxAt(c, size + Vec2(gap))); };  // half a gap all round
-  if (remembered && isFree(*remembered)) {
-    *at = *remembered;
-    return true;
-  }
-  const Vec2 xs = CentreRange(field.x, field.x + field.z, size.x);
-  const Vec2 ys = CentreRange(field.y, field.y + field.w, size.y);
-  const Vec2 start = ClampInto(field, want, size);
-  const Vec2 step = glm::max(size + Vec2(gap), Vec2(1.f));
-  constexpr float kEdge = 0.01f;  // pixels: rounding at the field's edges
-  for (int k = 0; k < 9; ++k) {
-    const float side = static_cast<float>((k + 1) / 2) * (k % 2 == 1 ? 1.f : -1.f);
-    const float x = start.x + side * step.x;
-    if (x < xs.x - kEdge || x > xs.y + kEdge) continue;
-    for (const float direction : {1.f, -1.f}) {
-      for (int row = direction > 0.f ? 0 : 1;; ++row) {
-        const Vec2 c(x, start.y + direction * static_cast<float>(row) * step.y);
-        if (c.y < ys.x - kEdge || c.y > ys.y + kEdge) break;
-        if (isFree(c)) {
-          *at = c;
-          return true;
-        }
-      }
-    }
-  }
-  return false;
 }
 
 // Laid out in the order they were shown; rewards shown in the same frame in
@@ -246,11 +121,12 @@ void RewardTextLayout::Place() {
   const float now = time().time();
   const Camera::ScreenProjection toScreen = camera->Projection();
 
-  TakenBoxes taken(w, h);
+  RewardRoom& taken = search_;
+  taken.Reset(w, h, field, gap * scale);
   if (const TutorialController* t = tutorial.get(); t && t->dialogRect) {
     // Also in the frame a step is shown, before its fade has begun.
     const auto* dialog = t->dialogRect->GetComponent<Graphic>();
-    if (t->isVisible || (dialog && dialog->Visible())) taken.Add(t->dialogRect->ScreenRect(w, h));
+    if (t->isVisible || (dialog && dialog->Visible())) taken.Take(t->dialogRect->ScreenRect(w, h));
   }
   for (const WorldText& world : worldTexts) {
     Text* text = world.text.get();
@@ -263,7 +139,7 @@ void RewardTextLayout::Place() {
     const Vec2 at = ClampInto(field, b.origin, Vec2(box.z, box.w));
     const Vec2 move = WorldOffset(b, at - b.origin);
     t.SetPosition(t.position() + Vec3(move.x, 0.f, move.y));
-    taken.Add(BoxAt(at, Vec2(box.z, box.w)));
+    taken.Take(BoxAt(at, Vec2(box.z, box.w)));
   }
   for (Component* c : shown) {
     auto* p = static_cast<PointsEarnedText*>(c);
@@ -277,12 +153,12 @@ void RewardTextLayout::Place() {
     room.w = std::max(room.w - rise * scale * (1.f - life), 0.f);
     const Vec2 before = ClampInto(room, want + p->placedOffset, size);
     Vec2 at;
-    if (!FreePlace(room, want, size, gap * scale, taken, p->placed ? &before : nullptr, &at)) {
+    if (!taken.Find(room, want, size, p->placed ? &before : nullptr, &at)) {
       p->text->color.a = 0.f;  // no room left: hidden until some frees
       p->placed = false;
       continue;
     }
-    taken.Add(BoxAt(at, size));
+    taken.Take(BoxAt(at, size));
     p->placedOffset = at - want;
     p->placed = true;
     const Vec2 move = WorldOffset(b, at - b.origin);

@@ -14,6 +14,7 @@
 #include "platform/camera.h"
 #include "platform/scene.h"
 #include "platform/ui.h"
+#include "ui/reward_room.h"
 
 namespace eh {
 
@@ -58,6 +59,7 @@ class RewardTextLayout : public Component {
   // The rewards shown and not yet destroyed, so that a frame's layout needs no
   // walk of the scene (a reward is shown once and destroyed at the end of its life).
   std::vector<Ref<PointsEarnedText>> shown_;
+  RewardRoom search_;  // the taken boxes of the layout under way, kept for their memory
 };
 
 }  // namespace eh
