@@ -192,7 +192,13 @@ TEST_F(AtlasTest, DeferredAtlasDrawsWhatIsNamedAndEndsAsTheWholeOne) {
     Atlas lazy;
     std::string error;
     ASSERT_TRUE(lazy.BuildDeferred(font.data(), font.size(), "DejaVuSans", &error)) << error;
-    EXPECT_EQ(lazy.TakeDrawnRows().first, lazy.TakeDrawnRows().second) << "nothing drawn yet";
+    // Only the white texel, which untextured geometry samples without naming it.
+    const AtlasRegion white = *atlas_->Sprite("white");
+    EXPECT_EQ(alphaAt(lazy, white), 255);
+    EXPECT_TRUE(lazy.blankBeyondDrawnRows());
+    EXPECT_EQ(lazy.TakeDrawnRows(), std::make_pair(static_cast<int>(white.uv0.y * Atlas::kSize),
+                                                   static_cast<int>(white.uv0.y * Atlas::kSize) + white.height));
+    EXPECT_FALSE(lazy.blankBeyondDrawnRows()) << "its rows were taken";
     const AtlasRegion coin = *atlas_->Sprite("coin");
     EXPECT_EQ(lazy.Sprite("coin")->uv0, coin.uv0);
     const auto [first, end] = lazy.TakeDrawnRows();

@@ -171,6 +171,7 @@ void Atlas::Draw(int piece, int rows) const {
 
 std::pair<int, int> Atlas::TakeDrawnRows() {
   const std::pair<int, int> rows{drawnFrom_, drawnTo_};
+  if (rows.first < rows.second) taken_ = true;
   drawnFrom_ = drawnTo_ = 0;
   return rows;
 }
@@ -216,6 +217,7 @@ bool Atlas::Build(const uint8_t* ttf, size_t size, const std::string& fontName, 
   missingPiece_ = -1;
   font_ = nullptr;
   drawnFrom_ = drawnTo_ = 0;
+  deferred_ = false;
   return usable;
 }
 
@@ -246,6 +248,11 @@ bool Atlas::BuildDeferred(const uint8_t* ttf, size_t size, const std::string& fo
   }
   if (ttf) BakeFont(ttf, size);
   undrawn_ = static_cast<int>(pieces_.size());
+  deferred_ = true;
+  // Untextured geometry samples the white texel without naming it: drawn now.
+  for (size_t i = 0; i < pieces_.size(); ++i) {
+    if (pieces_[i].kind == kWhiteSprite) Draw(static_cast<int>(i), kSize);
+  }
   if (!hasFont_) {
     if (error) *error = "not a usable TrueType font: " + fontName;
     return false;

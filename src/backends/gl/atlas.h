@@ -51,6 +51,9 @@ class Atlas {
   std::pair<int, int> TakeDrawnRows();
   // Draws about `rows` rows of what has not been named yet; false once all is drawn.
   bool DrawAhead(int rows);
+  // Built deferred, with every row drawn so far still to be taken: a blank
+  // texture gets all it needs from TakeDrawnRows.
+  bool blankBeyondDrawnRows() const { return deferred_ && !taken_; }
 
   // RGBA, row 0 at v = 0 (built deferred: what is drawn so far)
   const std::vector<uint8_t>& pixels() const { return pixels_; }
@@ -105,6 +108,7 @@ class Atlas {
   mutable int undrawn_ = 0;
   mutable int drawnFrom_ = 0, drawnTo_ = 0;
   mutable size_t ahead_ = 0;  // DrawAhead's next piece
+  bool deferred_ = false, taken_ = false;
   std::vector<int> spritePieces_, glyphPieces_, extraPieces_;
   int missingPiece_ = -1;
   const uint8_t* font_ = nullptr;

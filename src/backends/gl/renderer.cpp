@@ -17,20 +17,15 @@ namespace eh::gl {
 
 namespace {
 
-GLuint Compile(GLenum type, const char* src, std::string* log) {
-  GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
+// A shader's compile status, asked only once every program has been started.
+bool Compiled(GLuint shader, std::string* log) {
   GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char buf[1024];
-    glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-    *log = buf;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  char buf[1024];
+  glGetShaderInfoLog(shader, sizeof buf, nullptr, buf);
+  *log = buf;
+  return false;
 }
 
 }  // namespace
@@ -42,11 +37,13 @@ Renderer::~Renderer() {
   if (impl_->vbo) glDeleteBuffers(1, &impl_->vbo);
   if (impl_->ibo) glDeleteBuffers(1, &impl_->ibo);
   for (auto& p : impl_->programs) {
+    if (p.vs) glDeleteShader(p.vs);
+    if (p.fs) glDeleteShader(p.fs);
     if (p.id) glDeleteProgram(p.id);
   }
 }
 
-bool Renderer::Impl::BuildPrograms(std::string* error) {
+void Renderer::Impl::StartPrograms() {
   struct Src {
     const char* vs;
     const char* fs;
@@ -56,17 +53,19 @@ bool Renderer::Impl::BuildPrograms(std::string* error) {
                                 {kWorldVertexShader, kBlackHoleFragmentShader},
                                 {kUIVertexShader, kUIFragmentShader},
                                 {kSkyVertexShader, kSkyFragmentShader}};
+  const auto compile = [](GLenum type, const char* src) {
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    return s;
+  };
   for (int i = 0; i < kProgCount; ++i) {
-    std::string log;
-    GLuint vs = Compile(GL_VERTEX_SHADER, srcs[i].vs, &log);
-    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, srcs[i].fs, &log) : 0;
-    if (!vs || !fs) {
-      *error = "shader " + std::to_string(i) + " does not compile: " + log;
-      return false;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
+    Prog& pr = programs[i];
+    pr.vs = compile(GL_VERTEX_SHADER, srcs[i].vs);
+    pr.fs = compile(GL_FRAGMENT_SHADER, srcs[i].fs);
+    const GLuint p = pr.id = glCreateProgram();
+    glAttachShader(p, pr.vs);
+    glAttachShader(p, pr.fs);
     // Fixed attribute slots shared by every program of a vertex kind.
     if (i == kProgUI) {
       glBindAttribLocation(p, 0, "aPos");
@@ -82,26 +81,44 @@ bool Renderer::Impl::BuildPrograms(std::string* error) {
       glBindAttribLocation(p, 4, "aEmi");
     }
     glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-      char buf[1024];
-      glGetProgramInfoLog(p, sizeof buf, nullptr, buf);
-      *error = std::string("shader program does not link: ") + buf;
-      return false;
-    }
-    programs[i].id = p;
-    programs[i].viewProj = glGetUniformLocation(p, "uViewProj");
-    programs[i].time = glGetUniformLocation(p, "uTime");
-    programs[i].light = glGetUniformLocation(p, "uLight");
-    programs[i].tex = glGetUniformLocation(p, "uTex");
-    programs[i].view = glGetUniformLocation(p, "uView");
-    programs[i].stars = glGetUniformLocation(p, "uStars");
-    programs[i].wisp = glGetUniformLocation(p, "uWisp");
   }
-  return true;
+}
+
+bool Renderer::Impl::FinishPrograms(std::string* error) {
+  if (!programsChecked) {
+    programsChecked = true;
+    for (int i = 0; i < kProgCount && programError.empty(); ++i) {
+      Prog& pr = programs[i];
+      std::string log;
+      if (!Compiled(pr.vs, &log) || !Compiled(pr.fs, &log)) {
+        programError = "shader " + std::to_string(i) + " does not compile: " + log;
+        break;
+      }
+      GLint ok = 0;
+      glGetProgramiv(pr.id, GL_LINK_STATUS, &ok);
+      if (!ok) {
+        char buf[1024];
+        glGetProgramInfoLog(pr.id, sizeof buf, nullptr, buf);
+        programError = std::string("shader program does not link: ") + buf;
+        break;
+      }
+      const GLuint p = pr.id;
+      pr.viewProj = glGetUniformLocation(p, "uViewProj");
+      pr.time = glGetUniformLocation(p, "uTime");
+      pr.light = glGetUniformLocation(p, "uLight");
+      pr.tex = glGetUniformLocation(p, "uTex");
+      pr.view = glGetUniformLocation(p, "uView");
+      pr.stars = glGetUniformLocation(p, "uStars");
+      pr.wisp = glGetUniformLocation(p, "uWisp");
+    }
+    for (Prog& pr : programs) {
+      glDeleteShader(pr.vs);
+      glDeleteShader(pr.fs);
+      pr.vs = pr.fs = 0;
+    }
+  }
+  if (!programError.empty() && error) *error = programError;
+  return programError.empty();
 }
 
 bool Renderer::Init(const std::string& fontPath, std::string* error, std::string* warning) {
@@ -111,9 +128,10 @@ bool Renderer::Init(const std::string& fontPath, std::string* error, std::string
   return Init(std::move(atlas), error);
 }
 
-bool Renderer::Init(Atlas atlas, std::string* error) {
+bool Renderer::Init(Atlas atlas, std::string* error, bool checkAtFirstFrame) {
   Impl& m = *impl_;
-  if (!m.BuildPrograms(error)) return false;
+  m.StartPrograms();
+  if (!checkAtFirstFrame && !m.FinishPrograms(error)) return false;
   m.atlas = std::move(atlas);
   glGenTextures(1, &m.texture);
   glBindTexture(GL_TEXTURE_2D, m.texture);
@@ -122,8 +140,13 @@ bool Renderer::Init(Atlas atlas, std::string* error) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Atlas::kSize, Atlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               m.atlas.pixels().data());
+#ifdef __EMSCRIPTEN__
+  // WebGL starts a texture at zero: a deferred atlas sends only the rows it draws.
+  const uint8_t* texels = m.atlas.blankBeyondDrawnRows() ? nullptr : m.atlas.pixels().data();
+#else
+  const uint8_t* texels = m.atlas.pixels().data();
+#endif
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, Atlas::kSize, Atlas::kSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
   glGenBuffers(1, &m.vbo);
   glGenBuffers(1, &m.ibo);
 
@@ -139,8 +162,10 @@ bool Renderer::Init(Atlas atlas, std::string* error) {
   }
   m.glowRing = BuildGlowRing(64);
   for (auto& b : m.batches) b.chunks.front().vertices.reserve(8192);
-  return glGetError() == GL_NO_ERROR || true;
+  return true;
 }
+
+const std::string& Renderer::failure() const { return impl_->programError; }
 
 // A deferred atlas draws what a frame names: its rows go up before the frame is drawn.
 void Renderer::Impl::UploadDrawnAtlasRows() {
@@ -325,6 +350,8 @@ void Renderer::Render(Engine& engine, int fbWidth, int fbHeight, const Viewport&
   m.CollectHud(engine, width, height);
   m.UploadDrawnAtlasRows();
   const auto t1 = std::chrono::steady_clock::now();
+  // Programs checked at the first frame: it waits for them here, after its own work.
+  if (!m.FinishPrograms(nullptr)) return;
   const bool bands = !(game == Viewport{0, 0, fbWidth, fbHeight});
   if (bands) m.PaintBands(fbWidth, fbHeight, game);
   m.Submit(game, clear);

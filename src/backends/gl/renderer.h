@@ -53,7 +53,11 @@ class Renderer {
   // when the GL side fails; a missing font only costs the text (logged by the caller).
   bool Init(const std::string& fontPath, std::string* error, std::string* warning);
   // The same with an atlas built already (the font's bytes in memory, or one read from a cache).
-  bool Init(Atlas atlas, std::string* error);
+  // `checkAtFirstFrame` leaves the shaders compiling: the first Render waits
+  // for them and checks them, and draws nothing if they failed (failure() says why).
+  bool Init(Atlas atlas, std::string* error, bool checkAtFirstFrame = false);
+  // Why the shaders failed, found by a Render after Init(..., true); empty while they work.
+  const std::string& failure() const;
 
   // Draws the engine's scene into the current framebuffer of `width` x `height`
   // pixels. `lowQuality` skips the glow and halves the particles.

@@ -98,6 +98,7 @@ struct Renderer::Impl {
   GLuint vbo = 0, ibo = 0;
   struct Prog {
     GLuint id = 0;
+    GLuint vs = 0, fs = 0;  // until the program is checked
     GLint viewProj = -1, time = -1, light = -1, tex = -1, view = -1, stars = -1, wisp = -1;
   };
   std::array<Prog, kProgCount> programs;
@@ -126,7 +127,15 @@ struct Renderer::Impl {
   Color skyWisp{0.f};
   RenderStats* stats = nullptr;
 
-  bool BuildPrograms(std::string* error);
+  // Compiles and links the programs without waiting for the driver: nothing
+  // here asks it a question, so a browser's GPU process compiles them beside
+  // the start-up work that follows.
+  void StartPrograms();
+  // Waits for them, then checks them and looks up their uniforms: false with
+  // the driver's log when one fails. Once; later calls return the first answer.
+  bool FinishPrograms(std::string* error);
+  bool programsChecked = false;
+  std::string programError;  // why the programs failed, once checked
   void SetView(Camera* cam, int width, int height, Color* clear);
   // Draws the batches into the game's part of the framebuffer (cleared first).
   void Submit(const Viewport& game, const Color& clear);
