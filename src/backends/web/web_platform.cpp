@@ -200,6 +200,8 @@ class WebPlatform {
 
 WebPlatform* gPlatform = nullptr;
 
+// index.html makes the WebGL 2 context early with these same attributes (a
+// canvas keeps its first context: the page's attributes are the ones that hold).
 bool WebPlatform::CreateContext(std::string* error) {
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
@@ -232,7 +234,8 @@ bool WebPlatform::CreateRenderer(std::string* error) {
   if (!atlas.BuildDeferred(options_.fontData, options_.fontSize, "the built-in font", &warning)) {
     log_.Warning("web: " + warning);
   }
-  if (!renderer->Init(std::move(atlas), error)) return false;
+  // The shaders compile beside the game's start; the first frame checks them.
+  if (!renderer->Init(std::move(atlas), error, true)) return false;
   renderer_ = std::move(renderer);
   return true;
 }
@@ -320,6 +323,8 @@ bool WebPlatform::Start() {
   OpenServices();
   const double startMs = emscripten_get_now();
   std::string error;
+  // Sized first, the canvas's drawing buffer is made once, with the context.
+  UpdateCanvasSize();
   if (!CreateContext(&error)) return Fail(error);
   const double contextMs = emscripten_get_now();
   if (!CreateRenderer(&error)) return Fail("The game's graphics could not start: " + error);
@@ -359,7 +364,13 @@ void WebPlatform::UpdateCanvasSize() {
   cssWidth_ = w > 0 ? w : 1;
   cssHeight_ = h > 0 ? h : 1;
   if (size.width != size_.width || size.height != size_.height) {
-    emscripten_set_canvas_element_size(options_.canvasSelector.c_str(), size.width, size.height);
+    // Setting a canvas's size, even to the one it has, makes its drawing buffer
+    // again: the page may have sized it already (index.html, with the context).
+    int width = 0, height = 0;
+    emscripten_get_canvas_element_size(options_.canvasSelector.c_str(), &width, &height);
+    if (width != size.width || height != size.height) {
+      emscripten_set_canvas_element_size(options_.canvasSelector.c_str(), size.width, size.height);
+    }
   }
   size_ = size;
   const gl::Viewport game = SidewaysPhone(cssWidth_, cssHeight_, handheld_)
@@ -414,6 +425,12 @@ void WebPlatform::Frame() {
 
   if (renderer_ && !contextLost_) {
     renderer_->Render(*engine_, size_.width, size_.height, game_, Quality() == 0);
+    if (!renderer_->failure().empty()) {
+      quit_ = true;
+      emscripten_pause_main_loop();
+      Fail("The game's graphics could not start: " + renderer_->failure());
+      return;
+    }
     eh_page_ready();
   }
   // Between frames: the atlas's texels no frame has shown yet, then the sounds.
