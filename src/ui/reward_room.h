@@ -4,6 +4,7 @@
 // no scene: every result depends only on the boxes taken and the arguments.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -23,40 +24,20 @@ inline Vec4 BoxAt(Vec2 centre, Vec2 size) { return Vec4(centre - size * 0.5f, si
 // the box is larger).
 Vec2 ClampInto(const Vec4& field, Vec2 centre, Vec2 size);
 
-// The boxes taken so far on the screen. Past a few dozen they are also filed
-// in a coarse grid of cells, so that a box is tested only against the boxes
-// in the cells it touches (with the same overlap test as against every box).
-// A box is filed in every cell its edges (and a pixel more) reach; cells past
-// the grid's edges fold onto the edge cells, which keeps every pair that overlaps.
+// The boxes taken so far on the screen, each with its right and top edges.
 class TakenBoxes {
  public:
-  // Empties the set for a screen of this size (pixels).
-  void Reset(int screenWidth, int screenHeight);
+  // Empties the set; the boxes it held go to `last` when given.
+  void Reset(std::vector<Vec4>* last = nullptr);
   void Add(const Vec4& box);
-  // No taken box overlaps `box`.
+  // No taken box overlaps `box` (the same test as Overlaps(box, taken)).
   bool Free(const Vec4& box) const;
   size_t size() const { return boxes_.size(); }
   const Vec4& operator[](size_t i) const { return boxes_[i]; }
-  // The bottom and top edges (pairs of floats, appended to `out`) of the taken
-  // boxes that overlap, along x, a box from `left` to `right`.
-  void ColumnSpans(float left, float right, std::vector<float>* out) const;
 
  private:
-  static constexpr int kCell = 64;         // pixels
-  static constexpr size_t kFewBoxes = 24;  // fewer are tested one by one
-
-  struct Reach {
-    int x0, x1, y0, y1;  // cells, inclusive
-  };
-  void File(size_t index);
-  static int Cell(float v, int count);
-  Reach ReachOf(const Vec4& box) const;
-
-  int columns_ = 1, rows_ = 1;
   std::vector<Vec4> boxes_;
-  std::vector<float> right_, top_;            // each box's x + width and y + height
-  std::vector<std::vector<uint32_t>> cells_;  // box indexes by cell; unused while the boxes are few
-  bool filed_ = false;
+  std::vector<float> right_, top_;  // each box's x + width and y + height
 };
 
 // The taken boxes of one layout and the search for room among them. Each
@@ -69,15 +50,28 @@ class TakenBoxes {
 // Once a size has found no room, the search keeps, for boxes of that size, the
 // part of the field where their centres might still fit (every other centre
 // overlaps a taken box by a clear margin), cut down as boxes are taken; later
-// searches for that size test only the candidates inside it, with the same
-// test, so they find the same place as testing every candidate in turn.
+// searches for that size or a larger one test only the candidates inside it,
+// with the same test, so they find the same place as testing every candidate
+// in turn.
 class RewardRoom {
  public:
   // Starts a layout: no box taken yet; rooms lie in `field` and boxes keep
-  // `gap` pixels apart.
-  void Reset(int screenWidth, int screenHeight, const Vec4& field, float gap);
-  void Take(const Vec4& box) { taken_.Add(box); }
-  bool Find(const Vec4& room, Vec2 want, Vec2 size, const Vec2* remembered, Vec2* at);
+  // `gap` pixels apart. The sizes that found no room in the last layout keep
+  // an area from the start.
+  void Reset(const Vec4& field, float gap);
+  void Take(const Vec4& box);
+
+  // What a search found, kept by whoever searched: the next layout gives it
+  // back without searching again while the boxes taken before it and the
+  // search's own arguments are the same.
+  struct Memo {
+    uint64_t layout = 0;  // the layout it holds for; 0 for none
+    size_t taken = 0;     // boxes taken before it
+    Vec4 room{0.f};
+    Vec2 want{0.f}, size{0.f}, at{0.f};
+    bool found = false;
+  };
+  bool Find(const Vec4& room, Vec2 want, Vec2 size, const Vec2* remembered, Vec2* at, Memo* memo = nullptr);
   const TakenBoxes& taken() const { return taken_; }
 
  private:
@@ -88,25 +82,30 @@ class RewardRoom {
     std::vector<Vec4> rects;
     size_t through = 0;
     bool usable = true;  // false once cut into too many pieces
+    size_t from = 0;     // used once this many boxes are taken
+    bool used = false;   // by a search of this layout, or started by one
   };
   static constexpr size_t kMaxSizes = 16;
   static constexpr size_t kMaxRects = 64;
-  static constexpr size_t kMaxCandidates = 64;
 
+  bool Search(const Vec4& room, Vec2 want, Vec2 size, Vec2* at);
   bool SearchAll(const Vec4& room, Vec2 want, Vec2 size, Vec2* at);
   bool SearchOpen(OpenArea& area, const Vec4& room, Vec2 want, Vec2 size, Vec2* at, bool* decided);
   OpenArea* AreaFor(Vec2 size);
-  void StartArea(Vec2 size);
+  OpenArea* StartArea(Vec2 size, size_t from);
+  void RestartArea(OpenArea& area, size_t from);
   void CutArea(OpenArea& area);
 
   TakenBoxes taken_;
+  uint64_t layouts_ = 0;       // layouts started
+  std::vector<Vec4> before_;   // the last layout's boxes, in the order taken
+  size_t matched_ = 0;         // boxes taken so far that are the same as the last layout's
   Vec4 field_{0.f};
   float gap_ = 0.f;
-  std::vector<OpenArea> areas_;
+  std::array<OpenArea, kMaxSizes> areas_;
   size_t areasInUse_ = 0;
-  std::vector<float> spans_;
   std::vector<Vec4> pieces_;
-  std::vector<uint64_t> candidates_;
+  std::vector<Vec4> column_;  // the area's rectangles across one column
 };
 
 }  // namespace eh

@@ -80,9 +80,9 @@ void RewardTextLayout::OnCreate() {
 }
 
 void RewardTextLayout::AddShown(PointsEarnedText* reward) {
-  const bool known = std::any_of(shown_.begin(), shown_.end(),
-                                 [&](const Ref<PointsEarnedText>& r) { return r.get() == reward; });
-  if (!known) shown_.emplace_back(reward);
+  const bool known =
+      std::any_of(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.reward.get() == reward; });
+  if (!known) shown_.push_back({reward});
 }
 
 void RewardTextLayout::AddWorldText(Text* text) {
@@ -103,17 +103,27 @@ Vec4 RewardTextLayout::Field(int w, int h) const {
   return Vec4(m, bottom + m, std::max(static_cast<float>(w) - 2.f * m, 0.f), std::max(top - bottom - 2.f * m, 0.f));
 }
 
+// Keeps the list in the order of laying out: a reward shown joins the end, so
+// the list is sorted but for the few shown since the last layout.
+void RewardTextLayout::SortShown() {
+  for (size_t i = 1; i < shown_.size(); ++i) {
+    for (size_t j = i; j > 0 && ShownBefore(shown_[j].reward.get(), shown_[j - 1].reward.get()); --j) {
+      std::swap(shown_[j], shown_[j - 1]);
+    }
+  }
+}
+
 void RewardTextLayout::Place() {
   const Camera* camera = engine().mainCamera();
   if (!camera) return;
-  std::erase_if(shown_, [](const Ref<PointsEarnedText>& r) { return !r.get() || r->object().destroyed(); });
-  std::vector<Component*> shown;
-  for (const Ref<PointsEarnedText>& r : shown_) {
-    PointsEarnedText* p = r.get();
-    if (p->object().activeInHierarchy() && p->shownAt >= 0.f && p->text) shown.push_back(p);
+  std::erase_if(shown_, [](const Shown& s) { return !s.reward.get() || s.reward->object().destroyed(); });
+  SortShown();
+  laying_.clear();
+  for (Shown& s : shown_) {
+    PointsEarnedText* p = s.reward.get();
+    if (p->object().activeInHierarchy() && p->shownAt >= 0.f && p->text) laying_.push_back(&s);
   }
-  if (shown.empty() && worldTexts.empty()) return;
-  StableSortComponents(shown, ShownBefore);
+  if (laying_.empty() && worldTexts.empty()) return;
 
   const int w = engine().input().screenWidth(), h = engine().input().screenHeight();
   const Vec4 field = Field(w, h);
@@ -122,7 +132,7 @@ void RewardTextLayout::Place() {
   const Camera::ScreenProjection toScreen = camera->Projection();
 
   RewardRoom& taken = search_;
-  taken.Reset(w, h, field, gap * scale);
+  taken.Reset(field, gap * scale);
   if (const TutorialController* t = tutorial.get(); t && t->dialogRect) {
     // Also in the frame a step is shown, before its fade has begun.
     const auto* dialog = t->dialogRect->GetComponent<Graphic>();
@@ -141,8 +151,8 @@ void RewardTextLayout::Place() {
     t.SetPosition(t.position() + Vec3(move.x, 0.f, move.y));
     taken.Take(BoxAt(at, Vec2(box.z, box.w)));
   }
-  for (Component* c : shown) {
-    auto* p = static_cast<PointsEarnedText*>(c);
+  for (Shown* s : laying_) {
+    PointsEarnedText* p = s->reward.get();
     const float life = Clamp01((now - p->shownAt) / PointsEarnedText::kLifetimeSeconds);
     const ScreenBasis b = BasisAt(toScreen, p->restPosition);
     const Vec2 size = PixelSize(*p->text, RewardBox(*p, *p->text), b);
@@ -153,7 +163,7 @@ void RewardTextLayout::Place() {
     room.w = std::max(room.w - rise * scale * (1.f - life), 0.f);
     const Vec2 before = ClampInto(room, want + p->placedOffset, size);
     Vec2 at;
-    if (!taken.Find(room, want, size, p->placed ? &before : nullptr, &at)) {
+    if (!taken.Find(room, want, size, p->placed ? &before : nullptr, &at, &s->search)) {
       p->text->color.a = 0.f;  // no room left: hidden until some frees
       p->placed = false;
       continue;

@@ -56,9 +56,18 @@ class RewardTextLayout : public Component {
   Vec4 Field(int screenWidth, int screenHeight) const;
 
  private:
-  // The rewards shown and not yet destroyed, so that a frame's layout needs no
-  // walk of the scene (a reward is shown once and destroyed at the end of its life).
-  std::vector<Ref<PointsEarnedText>> shown_;
+  // A reward shown and not yet destroyed, and its last search for room.
+  struct Shown {
+    Ref<PointsEarnedText> reward;
+    RewardRoom::Memo search;
+  };
+  void SortShown();
+
+  // The shown rewards in the order they are laid out, so that a frame's layout
+  // needs no walk of the scene (a reward is shown once and destroyed at the
+  // end of its life); those laid out this time.
+  std::vector<Shown> shown_;
+  std::vector<Shown*> laying_;
   RewardRoom search_;  // the taken boxes of the layout under way, kept for their memory
 };
 

@@ -48,53 +48,87 @@ bool EveryCandidate(const std::vector<Vec4>& taken, const Vec4& room, Vec2 want,
   return false;
 }
 
-// Fills a field as the reward layout does, a few sizes of box wanted all over
-// it, some still standing where they stood, and checks that every search finds
-// what testing every candidate finds, bit for bit, from an empty field to a
-// full one (past the point where the taken boxes are filed in a grid).
+struct Want {
+  Vec2 size;
+  Vec4 room;
+  Vec2 at, before;
+  bool remembers;
+};
+
+// Lays out `wants` in turn as the reward layout does (each box found is taken)
+// after `first` (a dialog, say), and checks every search against testing
+// every candidate, bit for bit.
+void LayOut(RewardRoom& room, const Vec4& field, float gap, const std::vector<Vec4>& first,
+            const std::vector<Want>& wants, std::vector<RewardRoom::Memo>& memos, const std::string& where) {
+  room.Reset(field, gap);
+  std::vector<Vec4> taken;
+  for (const Vec4& box : first) {
+    room.Take(box);
+    taken.push_back(box);
+  }
+  for (size_t i = 0; i < wants.size(); ++i) {
+    const Want& x = wants[i];
+    const Vec2* remembered = x.remembers ? &x.before : nullptr;
+    Vec2 expected(0.f), got(0.f);
+    const bool expectFound = EveryCandidate(taken, x.room, x.at, x.size, gap, remembered, &expected);
+    const bool found = room.Find(x.room, x.at, x.size, remembered, &got, &memos[i]);
+    ASSERT_EQ(found, expectFound) << where << " box " << i;
+    if (!found) continue;
+    ASSERT_EQ(got.x, expected.x) << where << " box " << i;
+    ASSERT_EQ(got.y, expected.y) << where << " box " << i;
+    room.Take(BoxAt(got, x.size));
+    taken.push_back(BoxAt(got, x.size));
+  }
+}
+
+// Fills a field with a few sizes of box wanted all over it, some still
+// standing where they stood, from an empty field to a full one; then the same again, as a second
+// layout in one frame gives the searches back, and again after a change that
+// must not give back what no longer holds.
 TEST(RewardRoomTest, FindsWhatTestingEveryCandidateFinds) {
   struct Screen {
     const char* name;
-    int w, h;
     Vec4 field;
     float gap;
     std::vector<Vec2> sizes;
   };
   const Screen screens[] = {
-      {"1080x1920 large texts", 1080, 1920, Vec4(16.f, 656.f, 1048.f, 1018.f), 4.f,
+      {"1080x1920 large texts", Vec4(16.f, 656.f, 1048.f, 1018.f), 4.f,
        {{212.f, 61.f}, {248.5f, 61.f}, {301.25f, 73.5f}}},
-      {"1080x1920 small texts", 1080, 1920, Vec4(16.f, 656.f, 1048.f, 1018.f), 4.f, {{40.f, 14.f}, {52.3f, 14.f}}},
-      {"390x844", 390, 844, Vec4(5.8f, 237.f, 378.4f, 367.6f), 1.44f, {{76.6f, 22.1f}, {90.1f, 22.1f}}},
-      {"box taller than the field", 390, 844, Vec4(5.8f, 237.f, 378.4f, 20.f), 1.44f, {{76.6f, 22.1f}}},
+      {"1080x1920 small texts", Vec4(16.f, 656.f, 1048.f, 1018.f), 4.f, {{40.f, 14.f}, {52.3f, 14.f}}},
+      {"390x844", Vec4(5.8f, 237.f, 378.4f, 367.6f), 1.44f, {{76.6f, 22.1f}, {90.1f, 22.1f}}},
+      {"box taller than the field", Vec4(5.8f, 237.f, 378.4f, 20.f), 1.44f, {{76.6f, 22.1f}}},
   };
   for (const Screen& s : screens) {
     std::mt19937 random(7);
     const auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+    RewardRoom room;  // one for every layout, as the reward layout keeps it
     for (int layout = 0; layout < 40; ++layout) {
-      RewardRoom room;
-      room.Reset(s.w, s.h, s.field, s.gap);
-      std::vector<Vec4> taken;
-      const auto take = [&](const Vec4& box) {
-        room.Take(box);
-        taken.push_back(box);
-      };
-      if (layout % 3 == 0) take(Vec4(uniform(0.f, 300.f), uniform(600.f, 1400.f), 300.f, 120.f));  // a dialog
+      std::vector<Vec4> first;
+      if (layout % 3 == 0) first.emplace_back(uniform(0.f, 300.f), uniform(600.f, 1400.f), 300.f, 120.f);
+      std::vector<Want> wants;
       for (int i = 0; i < 200; ++i) {
-        const Vec2 size = s.sizes[random() % s.sizes.size()];
-        Vec4 r = s.field;
-        r.w = std::max(r.w - uniform(0.f, 60.f), 0.f);  // the rest of its rise
-        const Vec2 want(uniform(-100.f, s.field.x + s.field.z + 100.f), uniform(s.field.y - 50.f, s.field.y + s.field.w));
-        const Vec2 before = want + Vec2(uniform(-30.f, 30.f), uniform(-80.f, 80.f));
-        const Vec2* remembered = i % 4 == 0 ? &before : nullptr;
-        Vec2 expected(0.f), got(0.f);
-        const bool expectFound = EveryCandidate(taken, r, want, size, s.gap, remembered, &expected);
-        const bool found = room.Find(r, want, size, remembered, &got);
-        ASSERT_EQ(found, expectFound) << s.name << " layout " << layout << " box " << i;
-        if (!found) continue;
-        ASSERT_EQ(got.x, expected.x) << s.name << " layout " << layout << " box " << i;
-        ASSERT_EQ(got.y, expected.y) << s.name << " layout " << layout << " box " << i;
-        take(BoxAt(got, size));
+        Want x;
+        x.size = s.sizes[random() % s.sizes.size()];
+        x.room = s.field;
+        x.room.w = std::max(x.room.w - uniform(0.f, 60.f), 0.f);  // the rest of its rise
+        x.at = Vec2(uniform(-100.f, s.field.x + s.field.z + 100.f), uniform(s.field.y - 50.f, s.field.y + s.field.w));
+        x.before = x.at + Vec2(uniform(-30.f, 30.f), uniform(-80.f, 80.f));
+        x.remembers = i % 4 == 0;
+        wants.push_back(x);
       }
+      std::vector<RewardRoom::Memo> memos(wants.size());
+      const std::string where = std::string(s.name) + " layout " + std::to_string(layout);
+      LayOut(room, s.field, s.gap, first, wants, memos, where);
+      LayOut(room, s.field, s.gap, first, wants, memos, where + " again");
+      // A box moved halfway through, or one more taken at the start.
+      if (layout % 2 == 0) {
+        wants[100].at.x += 37.f;
+        wants[100].remembers = false;
+      } else {
+        first.emplace_back(s.field.x + 100.f, s.field.y + 100.f, 150.f, 150.f);
+      }
+      LayOut(room, s.field, s.gap, first, wants, memos, where + " changed");
     }
   }
 }
