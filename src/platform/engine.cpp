@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <limits>
 
 #include "platform/audio.h"
 #include "platform/camera.h"
@@ -92,7 +93,7 @@ int Engine::ExecutionOrderOf(std::type_index t) const {
 Camera* Engine::mainCamera() {
   // Renderers and bots ask every frame: keep the answer while it still holds.
   if (Camera* cached = mainCamera_.get()) {
-    if (cached->isActiveAndEnabled() && cached->object().tag == "MainCamera") return cached;
+    if (cached->isActiveAndEnabled() && cached->object().CompareTag("MainCamera")) return cached;
   }
   mainCamera_.reset();
   Camera* first = nullptr;
@@ -101,7 +102,7 @@ Camera* Engine::mainCamera() {
     for (auto& c : o->components()) {
       auto* cam = dynamic_cast<Camera*>(c.get());
       if (!cam || !cam->enabled()) continue;
-      if (o->tag == "MainCamera") {
+      if (o->CompareTag("MainCamera")) {
         mainCamera_ = cam;
         return cam;
       }
@@ -156,16 +157,17 @@ void Engine::CompactComponentLists() {
 
 void Engine::RunFirstFrames() {
   if (firstFramePending_.empty()) return;
-  // Components waiting on an inactive object stay in the list in order, so the
-  // list is usually sorted already.
+  // Components woken since the last pass join the list out of order.
   if (!std::is_sorted(firstFramePending_.begin(), firstFramePending_.end(), RunsBefore)) {
     StableSortComponents(firstFramePending_, RunsBefore);
   }
-  // Components created by these callbacks wait for the next pass.
+  // Components created by these callbacks wait for the next pass; one that
+  // cannot take its first frame yet (an inactive pooled object's, say) waits
+  // outside the passes until WakeFirstFrame lists it again.
   firstFrameBatch_.clear();
   firstFrameBatch_.swap(firstFramePending_);
   for (Component* c : firstFrameBatch_) {
-    if (!c->DeliverFirstFrame()) firstFramePending_.push_back(c);
+    if (!c->DeliverFirstFrame()) c->firstFrameParked_ = true;
   }
   firstFrameBatch_.clear();
 }
@@ -238,7 +240,9 @@ void Engine::RunFrameCallbacks() {
 
 void Engine::DestroyAfter(Object* obj, float delaySeconds) {
   if (!obj || obj->destroyed()) return;
-  delayedDestroys_.push_back({Handle<Object>(obj), time_.time() + delaySeconds});
+  const double at = time_.time() + delaySeconds;
+  delayedDestroys_.push_back({Handle<Object>(obj), at});
+  nextDelayedDestroy_ = std::min(nextDelayedDestroy_, at);
 }
 
 void Engine::EndOfFrameIfIdle() {
@@ -259,12 +263,15 @@ void Engine::FlushDestruction() {
   // Destruction callbacks that destroy more only queue it: this pass takes it.
   if (flushing_) return;
   flushing_ = true;
-  if (!delayedDestroys_.empty()) {
-    const double now = time_.time();
+  // Most frames no timer is due: the earliest one says so without a walk.
+  if (const double now = time_.time(); !delayedDestroys_.empty() && now + 1e-7 >= nextDelayedDestroy_) {
+    nextDelayedDestroy_ = std::numeric_limits<double>::infinity();
     for (auto& d : delayedDestroys_) {
       if (Object* o = d.obj.get(); o && now + 1e-7 >= d.time) {
         o->scene().Destroy(o);
         d.obj.reset();
+      } else if (o) {
+        nextDelayedDestroy_ = std::min(nextDelayedDestroy_, d.time);
       }
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj; });

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -145,6 +146,14 @@ class Engine {
   // Internal: called by the scene graph.
   // Takes a new component into the callback lists; returns its creation index.
   uint64_t RegisterComponent(Component* c);
+  // A component that waits for its first frame (not created, or not active and
+  // enabled) is left out of the engine's passes until this is called for it:
+  // on creation, enabling and activation. Cheap for any other component.
+  void WakeFirstFrame(Component* c) {
+    if (!c->firstFrameParked_) return;
+    c->firstFrameParked_ = false;
+    firstFramePending_.push_back(c);
+  }
   // Order of creation for a new object.
   uint64_t NextObjectSequence() { return nextObjectSeq_++; }
   // Queues `obj` for destruction once `delaySeconds` of scaled time have passed.
@@ -232,6 +241,7 @@ class Engine {
   uint64_t nextObjectSeq_ = 1;
 
   std::vector<DelayedDestroy> delayedDestroys_;
+  double nextDelayedDestroy_ = std::numeric_limits<double>::infinity();  // earliest time in it
   double accumulator_ = 0.0;
   bool inFrame_ = false;
   bool flushing_ = false;  // inside FlushDestruction: new requests only queue

@@ -53,6 +53,10 @@ class CapsuleCollider : public Collider {
 
 class Rigidbody : public Component {
  public:
+  // Found by kind: every collision pair asks for its objects' bodies.
+  using KindClass = Rigidbody;
+  static constexpr Kind kOwnKind = Kind::Rigidbody;
+  Rigidbody() { SetKind(kOwnKind); }
   Vec3 velocity{0.f};      // world units per second; moves the object unless kinematic
   bool isKinematic = true;
   Vec3 position() const { return transform().position(); }

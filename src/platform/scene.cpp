@@ -25,6 +25,9 @@ Object::~Object() = default;
 void Object::RefreshActiveCache() {
   const Transform* p = transform_.parent();
   activeInHierarchy_ = activeSelf_ && (!p || p->object().activeInHierarchy_);
+  if (activeInHierarchy_) {
+    for (auto& c : components_) engine_->WakeFirstFrame(c.get());
+  }
   for (Transform* child : transform_.children()) child->object().RefreshActiveCache();
 }
 
@@ -101,6 +104,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
 void Component::SetEnabled(bool e) {
   if (e == enabled_) return;
   enabled_ = e;
+  if (e) engine_->WakeFirstFrame(this);
   if (destroyed_ || !object_->activeInHierarchy() || object_->building_) return;
   if (e) {
     if (!created_) {
@@ -246,6 +250,7 @@ void Scene::RunCreation(Object* const* roots, size_t count) {
     Object* o = c->object_;
     if (o->destroyed_ || !o->activeInHierarchy()) continue;
     c->created_ = true;
+    engine_->WakeFirstFrame(c);
     c->OnCreate();
     if (h && !c->destroyed_ && !o->destroyed_ && c->enabled_ && !c->enabledNotified_ &&
         o->activeInHierarchy()) {

@@ -280,7 +280,7 @@ class Component : public Tracked {
   // A class that sets a kind in its constructor and declares it as
   // `kOwnKind` with `KindClass` naming itself is found by GetComponent through
   // its kind; every component of that kind must be one of them.
-  enum class Kind : uint8_t { Other, Canvas, CanvasGroup, Graphic, Button, UIRect };
+  enum class Kind : uint8_t { Other, Canvas, CanvasGroup, Graphic, Button, UIRect, Rigidbody };
   Kind kind() const { return kind_; }
 
  protected:
@@ -289,6 +289,7 @@ class Component : public Tracked {
  private:
   friend class Object;
   friend class Scene;
+  friend class Engine;
   static constexpr uint8_t kWantsFrame = 1;
   static constexpr uint8_t kWantsPhysics = 2;
 
@@ -302,6 +303,9 @@ class Component : public Tracked {
   bool started_ = false;
   bool destroyed_ = false;
   bool enabledNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
+  // OnFirstFrame was due but could not be delivered: the engine lists it again
+  // only when it is created, enabled or activated (see Engine::WakeFirstFrame).
+  bool firstFrameParked_ = false;
   uint8_t wants_ = kWantsFrame | kWantsPhysics;
   Kind kind_ = Kind::Other;
 };

@@ -202,9 +202,9 @@ class TapperBot : public Bot {
     aliens_.clear();
     for (const auto& o : e.scene().objects()) {
       if (o->destroyed() || !o->activeInHierarchy()) continue;
-      if (o->tag == "Obstacles") {
+      if (o->CompareTag("Obstacles")) {
         if (Obstacle* ob = o->GetComponent<Obstacle>()) obstacles_.emplace_back(ob);
-      } else if (o->tag == "Alien") {
+      } else if (o->CompareTag("Alien")) {
         if (Alien* a = o->GetComponent<Alien>()) aliens_.emplace_back(a);
       }
     }
