@@ -311,6 +311,7 @@ void Engine::DoLoadScene(const std::string& name) {
   effects_->Clear();
 
   scene_ = std::make_unique<Scene>(this, name, std::move(kept));
+  InterfaceStructureChanged();
   for (Object* r : keptRoots) keptRoots_.push_back(Handle<Object>(r));
 
   DeferScope defer(*this);

@@ -154,6 +154,12 @@ class Engine {
     c->firstFrameParked_ = false;
     firstFramePending_.push_back(c);
   }
+  // A count that changes whenever the object tree or the interface components
+  // in it (rects, canvases, canvas groups) change: reparenting, adding one of
+  // them, freeing one. The interface keeps what it finds in the tree while it
+  // stays the same; the components' fields are not part of it.
+  uint64_t interfaceStructure() const { return interfaceStructure_; }
+  void InterfaceStructureChanged() { ++interfaceStructure_; }
   // Order of creation for a new object.
   uint64_t NextObjectSequence() { return nextObjectSeq_++; }
   // Queues `obj` for destruction once `delaySeconds` of scaled time have passed.
@@ -239,6 +245,7 @@ class Engine {
   std::vector<Component*> scratch_;
   uint64_t nextSeq_ = 1;
   uint64_t nextObjectSeq_ = 1;
+  uint64_t interfaceStructure_ = 1;
 
   std::vector<DelayedDestroy> delayedDestroys_;
   double nextDelayedDestroy_ = std::numeric_limits<double>::infinity();  // earliest time in it

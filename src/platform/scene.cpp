@@ -9,6 +9,14 @@
 
 namespace eh {
 
+namespace {
+// Kinds whose place in the tree the interface's layout depends on.
+bool ShapesInterface(Component::Kind k) {
+  return k == Component::Kind::UIRect || k == Component::Kind::Canvas ||
+         k == Component::Kind::CanvasGroup;
+}
+}  // namespace
+
 // ---------------------------------------------------------------- object
 
 Object::Object(Scene* scene, std::string n)
@@ -89,6 +97,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
   components_.push_back(std::move(c));
   raw->seq_ = engine().RegisterComponent(raw);
   scene_->ListInterfaceComponent(raw);
+  if (ShapesInterface(raw->kind())) engine_->InterfaceStructureChanged();
   if (!building_ && activeInHierarchy()) {
     raw->created_ = true;
     raw->OnCreate();
@@ -372,12 +381,18 @@ void Scene::FreeDestroyed() {
   // are all destroyed), destroyed objects leave their live parents and the
   // list. Every component is freed before any object, each in scene order.
   std::vector<std::unique_ptr<Object>>& freed = freeing_;
+  bool interfaceFreed = false;
+  auto gone = [&interfaceFreed](const std::unique_ptr<Component>& c) {
+    if (!c->destroyed_) return false;
+    interfaceFreed = interfaceFreed || ShapesInterface(c->kind());
+    return true;
+  };
   size_t kept = 0;
   for (size_t i = 0; i < objects_.size(); ++i) {
     std::unique_ptr<Object>& o = objects_[i];
     if (o->hasDestroyedComponents_) {
       o->hasDestroyedComponents_ = false;
-      std::erase_if(o->components_, [](const std::unique_ptr<Component>& c) { return c->destroyed_; });
+      std::erase_if(o->components_, gone);
     }
     if (!o->destroyed_) {
       if (kept != i) objects_[kept] = std::move(o);
@@ -392,6 +407,7 @@ void Scene::FreeDestroyed() {
   }
   objects_.resize(kept);
   freed.clear();
+  if (interfaceFreed) engine_->InterfaceStructureChanged();
 }
 
 std::vector<std::unique_ptr<Object>> Scene::TakeTrees(const std::vector<Object*>& roots) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/engine.h"
+
 namespace eh {
 
 // ---------------------------------------------------------------- transform
@@ -89,6 +91,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  object_->engine().InterfaceStructureChanged();
   if (worldPositionStays) {
     SetPosition(wp);
     SetRotation(wr);

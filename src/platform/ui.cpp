@@ -19,24 +19,66 @@ struct Enclosure {
   bool underEnabledCanvas() const { return canvas != nullptr && canvasesEnabled; }
 };
 
-Enclosure Enclose(const Object& obj) {
+bool Encloses(const Component& c) {
+  return c.kind() == Component::Kind::Canvas || c.kind() == Component::Kind::CanvasGroup;
+}
+
+// Adds what one canvas or canvas group says to `e` (walking from the element up).
+void Take(Enclosure& e, const Component& c) {
+  if (c.kind() == Component::Kind::Canvas) {
+    const auto& canvas = static_cast<const Canvas&>(c);
+    if (!e.canvas) e.canvas = &canvas;
+    if (!canvas.enabled()) e.canvasesEnabled = false;
+  } else {
+    const auto& group = static_cast<const CanvasGroup&>(c);
+    if (!group.enabled()) return;
+    e.alpha *= group.alpha;
+    e.interactable = e.interactable && group.interactable;
+    e.blocksRaycasts = e.blocksRaycasts && group.blocksRaycasts;
+  }
+}
+
+Enclosure EncloseByWalk(const Object& obj) {
   Enclosure e;
   for (const Transform* t = &obj.transform(); t; t = t->parent()) {
     for (const auto& c : t->object().components()) {
-      if (c->kind() == Component::Kind::Canvas) {
-        const auto* canvas = static_cast<const Canvas*>(c.get());
-        if (!e.canvas) e.canvas = canvas;
-        if (!canvas->enabled()) e.canvasesEnabled = false;
-      } else if (c->kind() == Component::Kind::CanvasGroup) {
-        const auto* group = static_cast<const CanvasGroup*>(c.get());
-        if (!group->enabled()) continue;
-        e.alpha *= group->alpha;
-        e.interactable = e.interactable && group->interactable;
-        e.blocksRaycasts = e.blocksRaycasts && group->blocksRaycasts;
-      }
+      if (Encloses(*c)) Take(e, *c);
     }
   }
   return e;
+}
+
+void FindEnclosers(const Object& obj, detail::EnclosureCache& cache) {
+  cache.count = 0;
+  cache.overflow = false;
+  for (const Transform* t = &obj.transform(); t; t = t->parent()) {
+    for (const auto& c : t->object().components()) {
+      if (!Encloses(*c)) continue;
+      if (cache.count == cache.found.size()) {
+        cache.overflow = true;
+        return;
+      }
+      cache.found[cache.count++] = c.get();
+    }
+  }
+}
+
+// What encloses the object of an element that keeps `cache`: the same walk,
+// over the canvases and groups found while the tree stays as it was.
+Enclosure Enclose(const Object& obj, detail::EnclosureCache& cache) {
+  if (const uint64_t now = obj.engine().interfaceStructure(); cache.structure != now) {
+    FindEnclosers(obj, cache);
+    cache.structure = now;
+  }
+  if (cache.overflow) return EncloseByWalk(obj);
+  Enclosure e;
+  for (uint8_t i = 0; i < cache.count; ++i) Take(e, *cache.found[i]);
+  return e;
+}
+
+template <class C>
+Enclosure Enclose(const C& element) {
+  return Enclose(element.object(), element.enclosureCache());
 }
 
 bool HasCanvasAbove(const Object& obj) {
@@ -74,18 +116,30 @@ Screen ScreenOf(Engine& engine, int width, int height) {
   return s;
 }
 
-Placement Place(const UIRect& r, const Screen& screen) {
+// Whether a rect is a root canvas's and the rect it is laid out in, as the tree stands.
+void FindPlacement(const UIRect& r, detail::PlacementCache& cache) {
   const Object& obj = r.object();
-  if (obj.GetComponent<Canvas>() && !HasCanvasAbove(obj)) return {screen.whole};
-
-  Placement parent{screen.whole};
+  cache.rootCanvas = obj.GetComponent<Canvas>() && !HasCanvasAbove(obj);
+  cache.parent = nullptr;
   for (const Transform* t = obj.transform().parent(); t; t = t->parent()) {
     if (const auto* pr = t->object().GetComponent<UIRect>()) {
-      parent = Place(*pr, screen);
+      cache.parent = pr;
       break;
     }
     if (t->object().GetComponent<Canvas>()) break;
   }
+}
+
+Placement Place(const UIRect& r, const Screen& screen) {
+  detail::PlacementCache& cache = r.placementCache();
+  if (const uint64_t now = r.engine().interfaceStructure(); cache.structure != now) {
+    FindPlacement(r, cache);
+    cache.structure = now;
+  }
+  if (cache.rootCanvas) return {screen.whole};
+
+  Placement parent{screen.whole};
+  if (cache.parent) parent = Place(*cache.parent, screen);
   if (r.inSafeArea) parent = Placement{screen.safe};
 
   const Vec2 pmin(parent.layout.x, parent.layout.y);
@@ -156,13 +210,13 @@ Vec2 UIRect::DrawOffset() const {
 
 Color Graphic::EffectiveColor() const {
   Color c = color;
-  c.a *= Enclose(object()).alpha;
+  c.a *= Enclose(*this).alpha;
   return c;
 }
 
 bool Graphic::Visible() const {
   if (!isActiveAndEnabled()) return false;
-  const Enclosure e = Enclose(object());
+  const Enclosure e = Enclose(*this);
   return e.underEnabledCanvas() && e.alpha > 0.f;
 }
 
@@ -185,7 +239,7 @@ void Button::RefusedClick() {
 
 bool Button::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
-  const Enclosure e = Enclose(object());
+  const Enclosure e = Enclose(*this);
   return e.interactable && e.underEnabledCanvas();
 }
 
@@ -219,7 +273,7 @@ bool GraphicTakes(const Graphic& g, Vec2 canvasPoint, int* sortingOrder) {
   if (!g.raycastTarget || !g.isActiveAndEnabled()) return false;
   const auto* rect = g.GetComponent<UIRect>();
   if (!rect) return false;
-  const Enclosure e = Enclose(g.object());
+  const Enclosure e = Enclose(g);
   if (!e.underEnabledCanvas() || e.alpha <= 0.f || !e.blocksRaycasts) return false;
   if (!RectContains(rect->CanvasRect(), canvasPoint)) return false;
   *sortingOrder = SortingOrderOf(e);
@@ -267,7 +321,7 @@ Button* UISystem::TopButtonAt(Vec2 pixel) const {
       const auto* b = static_cast<const Button*>(c);
       const auto* rect = b->GetComponent<UIRect>();
       if (rect && b->enabled()) {
-        const Enclosure e = Enclose(b->object());
+        const Enclosure e = Enclose(*b);
         hit = e.underEnabledCanvas() && e.blocksRaycasts && RectContains(rect->CanvasRect(), p);
         order = SortingOrderOf(e);
       }
@@ -290,7 +344,7 @@ void UISystem::CollectGraphics(std::vector<Graphic*>& out) const {
   graphicScratch_.clear();
   for (Component* c : engine_->scene().interfaceComponents()) {
     if (c->kind() != Component::Kind::Graphic || !c->enabled() || !OnShownObject(*c)) continue;
-    const Enclosure e = Enclose(c->object());
+    const Enclosure e = Enclose(*static_cast<const Graphic*>(c));
     if (!e.underEnabledCanvas() || e.alpha <= 0.f) continue;
     // By sorting order, then scene order: the order's bits (sign flipped, so
     // that they sort as the signed order does) above the graphic's place.

@@ -3,6 +3,8 @@
 // and the touch handling of the interface (clicks, "is this finger over the UI").
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,6 +42,27 @@ inline bool RectContains(const Vec4& r, Vec2 point) {
   return point.x >= r.x && point.x <= r.x + r.z && point.y >= r.y && point.y <= r.y + r.w;
 }
 
+class UIRect;
+
+namespace detail {
+// What an element's layout and look depend on in the object tree, kept while
+// the engine's interface structure (Engine::interfaceStructure()) stays the
+// same: the tree and the interface components in it. The values of their
+// fields are read afresh on every use.
+struct EnclosureCache {
+  uint64_t structure = 0;  // 0: not made yet
+  uint8_t count = 0;
+  bool overflow = false;  // more than `found` holds: the tree is walked instead
+  // The canvases and canvas groups of the object and of its ancestors, nearest first.
+  std::array<const Component*, 8> found{};
+};
+struct PlacementCache {
+  uint64_t structure = 0;  // 0: not made yet
+  bool rootCanvas = false;         // a canvas with no canvas above it
+  const UIRect* parent = nullptr;  // the rect it is laid out in; null: the canvas
+};
+}  // namespace detail
+
 // Placement of an interface element inside its parent rectangle (the canvas for
 // top-level elements), in reference canvas units.
 class UIRect : public Component {
@@ -75,6 +98,12 @@ class UIRect : public Component {
   Vec4 ScreenRect(int screenWidth, int screenHeight) const;
   // The sum of the draw offsets of this rect and its UIRect ancestors, in canvas units.
   Vec2 DrawOffset() const;
+
+  // Internal: the interface's layout keeps what it found in the tree here.
+  detail::PlacementCache& placementCache() const { return placement_; }
+
+ private:
+  mutable detail::PlacementCache placement_;
 };
 
 // Root of an interface tree. A disabled canvas draws nothing and takes no touches.
@@ -112,6 +141,12 @@ class Graphic : public Component {
   Color EffectiveColor() const;
   // Drawn and touchable: active, enabled, under an enabled canvas, group alpha > 0.
   bool Visible() const;
+
+  // Internal: the interface keeps what it found above this graphic here.
+  detail::EnclosureCache& enclosureCache() const { return enclosure_; }
+
+ private:
+  mutable detail::EnclosureCache enclosure_;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -157,6 +192,12 @@ class Button : public Component {
   // under an enabled canvas.
   bool IsInteractable() const;
   void OnFrame() override;  // tints the target graphic
+
+  // Internal: the interface keeps what it found above this button here.
+  detail::EnclosureCache& enclosureCache() const { return enclosure_; }
+
+ private:
+  mutable detail::EnclosureCache enclosure_;
 };
 
 class Slider : public Component {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -203,6 +205,25 @@ TEST_F(EngineTest, DelayedDestroyWaitsScaledSeconds) {
   EXPECT_NE(h, nullptr);
   platform.Step(2);
   EXPECT_EQ(h, nullptr);
+
+  // Timers set in any order each end at their own time; one whose object went
+  // first holds up none of the others.
+  Object* late = engine.scene().CreateObject("late");
+  Object* gone = engine.scene().CreateObject("gone");
+  Object* soon = engine.scene().CreateObject("soon");
+  Ref<Object> lateRef(late), goneRef(gone), soonRef(soon);
+  engine.scene().Destroy(late, 1.f);
+  engine.scene().Destroy(gone, 0.1f);
+  engine.scene().Destroy(soon, 0.5f);
+  engine.scene().Destroy(gone);
+  EXPECT_EQ(goneRef, nullptr);
+  platform.Step(29);
+  EXPECT_NE(soonRef, nullptr);
+  platform.Step(2);
+  EXPECT_EQ(soonRef, nullptr);
+  EXPECT_NE(lateRef, nullptr);
+  platform.Step(30);
+  EXPECT_EQ(lateRef, nullptr);
 }
 
 // Routine timing: the first step runs at once; next-frame and seconds waits.
@@ -420,6 +441,47 @@ TEST_F(EngineTest, InactiveObjectsDeferCreationAndSkipCallbacks) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"o:first", "o:physics", "o:frame"}));
   o->SetActive(false);
   EXPECT_EQ(Take(), (std::vector<std::string>{"o:disable"}));
+}
+
+// A component whose first frame had to wait frames on end gets it, once, the
+// frame after whatever lets it have it.
+TEST_F(EngineTest, AWaitingFirstFrameComesAfterEachWayOfBecomingActive) {
+  struct Case {
+    const char* what;
+    std::function<void(Object& holder, Object& self, Recorder& r)> hold, release;
+  };
+  const Case cases[] = {
+      {"object activated", [](Object&, Object& o, Recorder&) { o.SetActive(false); },
+       [](Object&, Object& o, Recorder&) { o.SetActive(true); }},
+      {"parent activated", [](Object& p, Object&, Recorder&) { p.SetActive(false); },
+       [](Object& p, Object&, Recorder&) { p.SetActive(true); }},
+      {"moved out of an inactive parent", [](Object& p, Object&, Recorder&) { p.SetActive(false); },
+       [](Object&, Object& o, Recorder&) { o.transform().SetParent(nullptr); }},
+      {"component enabled", [](Object&, Object&, Recorder& r) { r.SetEnabled(false); },
+       [](Object&, Object&, Recorder& r) { r.SetEnabled(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Object* holder = nullptr;
+    Object* self = nullptr;
+    Recorder* r = nullptr;
+    Load([&](Scene& s) {
+      holder = s.CreateObject("holder");
+      self = s.CreateObject("self", &holder->transform());
+      r = self->AddComponent<Recorder>();
+    });
+    c.hold(*holder, *self, *r);
+    platform.Step(3);
+    Take();
+    c.release(*holder, *self, *r);
+    platform.Step(1);
+    auto ev = Take();
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "r:first"), 1);
+    platform.Step(2);
+    ev = Take();
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "r:first"), 0);
+    EXPECT_EQ(std::count(ev.begin(), ev.end(), "r:frame"), 2);
+  }
 }
 
 TEST_F(EngineTest, PauseAndQuitReachEveryComponentAndFlush) {

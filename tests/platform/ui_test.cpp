@@ -277,6 +277,46 @@ TEST_F(UITest, ButtonInteractability) {
   EXPECT_TRUE(b->IsInteractable());
 }
 
+// Each query is asked once before every change, so that whatever it keeps of
+// the tree from the last answer is put to the test.
+TEST_F(UITest, ElementsFollowEveryChangeOfTheTreeAboveThem) {
+  int clicks = 0;
+  UIRect* panel = MakeRect("panel", &root(), {540, 960}, {400, 400});
+  Button* b = MakeButton("buy", &panel->object(), {100, 100}, {50, 50}, &clicks);
+  Graphic* img = b->targetGraphic.get();
+  UIRect* rect = b->GetComponent<UIRect>();
+  auto expect = [&](bool interactable, bool visible, Vec4 where) {
+    EXPECT_EQ(b->IsInteractable(), interactable);
+    EXPECT_EQ(img->Visible(), visible);
+    ExpectRect(rect->CanvasRect(), where);
+  };
+  const Vec4 inPanel{415, 835, 50, 50};
+  expect(true, true, inPanel);
+
+  auto* group = panel->object().AddComponent<CanvasGroup>();  // added above it
+  group->interactable = false;
+  group->alpha = 0.f;
+  expect(false, false, inPanel);
+  engine.scene().Destroy(group);  // freed at once outside a frame
+  expect(true, true, inPanel);
+
+  Canvas* other = MakeCanvas("Other", 1);
+  UIRect* box = MakeRect("box", &other->object(), {200, 200}, {100, 100});
+  b->transform().SetParent(&box->transform(), false);  // moved into another canvas's rect
+  expect(true, true, {225, 225, 50, 50});
+  other->SetEnabled(false);
+  expect(false, false, {225, 225, 50, 50});
+  other->SetEnabled(true);
+
+  Object& boxObject = box->object();
+  engine.scene().Destroy(box);  // the rect in between goes: laid out in the canvas
+  expect(true, true, {75, 75, 50, 50});
+  UIRect* late = boxObject.AddComponent<UIRect>();  // and one that comes is laid out in
+  late->anchorMin = late->anchorMax = Vec2(0.f);
+  late->anchoredPosition = Vec2(500.f);
+  expect(true, true, {525, 525, 50, 50});
+}
+
 TEST_F(UITest, ButtonTintAndSliderFill) {
   int clicks = 0;
   Button* b = MakeButton("buy", &root(), {100, 100}, {50, 50}, &clicks);
