@@ -33,8 +33,9 @@ Object::~Object() = default;
 void Object::RefreshActiveCache() {
   const Transform* p = transform_.parent();
   activeInHierarchy_ = activeSelf_ && (!p || p->object().activeInHierarchy_);
-  if (activeInHierarchy_) {
-    for (auto& c : components_) engine_->WakeFirstFrame(c.get());
+  for (auto& c : components_) {
+    c->objectActive_ = activeInHierarchy_;
+    if (activeInHierarchy_) engine_->WakeFirstFrame(c.get());
   }
   for (Transform* child : transform_.children()) child->object().RefreshActiveCache();
 }
@@ -94,6 +95,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
   raw->engine_ = engine_;
   raw->time_ = &engine_->time();
   raw->order_ = engine().ExecutionOrderOf(type);
+  raw->objectActive_ = activeInHierarchy_;
   components_.push_back(std::move(c));
   raw->seq_ = engine().RegisterComponent(raw);
   scene_->ListInterfaceComponent(raw);

@@ -222,7 +222,7 @@ class Component : public Tracked {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
-  bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
+  bool isActiveAndEnabled() const { return enabled_ && objectActive_; }
 
   template <class T>
   T* GetComponent() const {
@@ -306,6 +306,9 @@ class Component : public Tracked {
   // OnFirstFrame was due but could not be delivered: the engine lists it again
   // only when it is created, enabled or activated (see Engine::WakeFirstFrame).
   bool firstFrameParked_ = false;
+  // Its object's activeInHierarchy(), kept by the object: the engine's passes
+  // over every component then read nothing of the objects.
+  bool objectActive_ = true;
   uint8_t wants_ = kWantsFrame | kWantsPhysics;
   Kind kind_ = Kind::Other;
 };

@@ -313,7 +313,7 @@ class GreedyBot : public TapperBot {
       }
     }
     ObjectSpawnManager* sm = ObjectSpawnManager::instance.get();
-    if (sm && sm->isOnBossFight && BossOnField(e)) {
+    if (sm && sm->isOnBossFight && BossOnField(e, &boss_)) {
       Swipe(host);
       return;
     }
@@ -362,9 +362,16 @@ class GreedyBot : public TapperBot {
     return pc ? pc->playerPoints : 0;
   }
 
-  static bool BossOnField(Engine& e) {
+  // Whether a boss is shown; the one last found answers while it lasts, since
+  // the fight asks every frame and the scene is long.
+  static bool BossOnField(Engine& e, Ref<Boss>* last) {
+    if (const Boss* b = last->get(); b && b->object().activeInHierarchy()) return true;
     for (const auto& o : e.scene().objects()) {
-      if (!o->destroyed() && o->activeInHierarchy() && o->GetComponent<Boss>()) return true;
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      if (Boss* b = o->GetComponent<Boss>()) {
+        *last = b;
+        return true;
+      }
     }
     return false;
   }
@@ -397,6 +404,7 @@ class GreedyBot : public TapperBot {
   float swipeX_ = 0.f;
   float swipeDir_ = 1.f;
   int framesToCheck_ = 0;
+  Ref<Boss> boss_;  // the boss last seen on the field
 };
 
 }  // namespace
