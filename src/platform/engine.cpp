@@ -93,7 +93,7 @@ int Engine::ExecutionOrderOf(std::type_index t) const {
 Camera* Engine::mainCamera() {
   // Renderers and bots ask every frame: keep the answer while it still holds.
   if (Camera* cached = mainCamera_.get()) {
-    if (cached->isActiveAndEnabled() && cached->object().CompareTag("MainCamera")) return cached;
+    if (cached->isActiveAndEnabled() && cached->object().tag == "MainCamera") return cached;
   }
   mainCamera_.reset();
   Camera* first = nullptr;
@@ -102,7 +102,7 @@ Camera* Engine::mainCamera() {
     for (auto& c : o->components()) {
       auto* cam = dynamic_cast<Camera*>(c.get());
       if (!cam || !cam->enabled()) continue;
-      if (o->CompareTag("MainCamera")) {
+      if (o->tag == "MainCamera") {
         mainCamera_ = cam;
         return cam;
       }
@@ -153,6 +153,11 @@ void Engine::CompactComponentLists() {
   mergeInto(frameList_);
   mergeInto(physicsList_);
   newComponents_.clear();
+}
+
+void Engine::ListForFirstFrame(Component* c) {
+  c->firstFrameParked_ = false;
+  firstFramePending_.push_back(c);
 }
 
 void Engine::RunFirstFrames() {

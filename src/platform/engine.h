@@ -150,9 +150,7 @@ class Engine {
   // enabled) is left out of the engine's passes until this is called for it:
   // on creation, enabling and activation. Cheap for any other component.
   void WakeFirstFrame(Component* c) {
-    if (!c->firstFrameParked_) return;
-    c->firstFrameParked_ = false;
-    firstFramePending_.push_back(c);
+    if (c->firstFrameParked_) ListForFirstFrame(c);
   }
   // A count that changes whenever the object tree or the interface components
   // in it (rects, canvases, canvas groups) change: reparenting, adding one of
@@ -200,6 +198,7 @@ class Engine {
     double time;
   };
 
+  void ListForFirstFrame(Component* c);
   void AdvanceTime(double realDeltaSeconds);
   void RunFirstFrames();
   void RunFixedSteps();

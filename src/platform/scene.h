@@ -190,6 +190,15 @@ class Object : public Tracked {
 
   bool CompareTag(std::string_view t) const { return tag == t; }
 
+  // Internal: the interface's canvases and canvas groups on this object and its
+  // ancestors, nearest first, as found when Engine::interfaceStructure() was
+  // `structure` (0: not yet). Kept by the interface (ui.cpp).
+  struct InterfaceEnclosers {
+    uint64_t structure = 0;
+    std::vector<Component*> found;
+  };
+  InterfaceEnclosers& interfaceEnclosers() const { return interfaceEnclosers_; }
+
   Object(Scene* scene, std::string name);
   ~Object();
   static void* operator new(size_t n) { return detail::PoolAllocate(n); }
@@ -206,6 +215,7 @@ class Object : public Tracked {
   Scene* scene_;
   std::vector<std::unique_ptr<Component>> components_;
   uint64_t seq_;  // order of creation among the engine's objects (= scene order)
+  mutable InterfaceEnclosers interfaceEnclosers_;
 };
 
 class Component : public Tracked {

@@ -38,47 +38,22 @@ void Take(Enclosure& e, const Component& c) {
   }
 }
 
-Enclosure EncloseByWalk(const Object& obj) {
-  Enclosure e;
-  for (const Transform* t = &obj.transform(); t; t = t->parent()) {
-    for (const auto& c : t->object().components()) {
-      if (Encloses(*c)) Take(e, *c);
-    }
-  }
-  return e;
-}
-
-void FindEnclosers(const Object& obj, detail::EnclosureCache& cache) {
-  cache.count = 0;
-  cache.overflow = false;
-  for (const Transform* t = &obj.transform(); t; t = t->parent()) {
-    for (const auto& c : t->object().components()) {
-      if (!Encloses(*c)) continue;
-      if (cache.count == cache.found.size()) {
-        cache.overflow = true;
-        return;
-      }
-      cache.found[cache.count++] = c.get();
-    }
-  }
-}
-
-// What encloses the object of an element that keeps `cache`: the same walk,
-// over the canvases and groups found while the tree stays as it was.
-Enclosure Enclose(const Object& obj, detail::EnclosureCache& cache) {
+// What encloses an object, from the canvases and groups on it and its
+// ancestors; the object keeps them while the tree stays as it was.
+Enclosure Enclose(const Object& obj) {
+  Object::InterfaceEnclosers& cache = obj.interfaceEnclosers();
   if (const uint64_t now = obj.engine().interfaceStructure(); cache.structure != now) {
-    FindEnclosers(obj, cache);
+    cache.found.clear();
+    for (const Transform* t = &obj.transform(); t; t = t->parent()) {
+      for (const auto& c : t->object().components()) {
+        if (Encloses(*c)) cache.found.push_back(c.get());
+      }
+    }
     cache.structure = now;
   }
-  if (cache.overflow) return EncloseByWalk(obj);
   Enclosure e;
-  for (uint8_t i = 0; i < cache.count; ++i) Take(e, *cache.found[i]);
+  for (const Component* c : cache.found) Take(e, *c);
   return e;
-}
-
-template <class C>
-Enclosure Enclose(const C& element) {
-  return Enclose(element.object(), element.enclosureCache());
 }
 
 bool HasCanvasAbove(const Object& obj) {
@@ -138,9 +113,8 @@ Placement Place(const UIRect& r, const Screen& screen) {
   }
   if (cache.rootCanvas) return {screen.whole};
 
-  Placement parent{screen.whole};
-  if (cache.parent) parent = Place(*cache.parent, screen);
-  if (r.inSafeArea) parent = Placement{screen.safe};
+  Placement parent{r.inSafeArea ? screen.safe : screen.whole};
+  if (cache.parent && !r.inSafeArea) parent = Place(*cache.parent, screen);
 
   const Vec2 pmin(parent.layout.x, parent.layout.y);
   const Vec2 psize(parent.layout.z, parent.layout.w);
@@ -210,13 +184,13 @@ Vec2 UIRect::DrawOffset() const {
 
 Color Graphic::EffectiveColor() const {
   Color c = color;
-  c.a *= Enclose(*this).alpha;
+  c.a *= Enclose(object()).alpha;
   return c;
 }
 
 bool Graphic::Visible() const {
   if (!isActiveAndEnabled()) return false;
-  const Enclosure e = Enclose(*this);
+  const Enclosure e = Enclose(object());
   return e.underEnabledCanvas() && e.alpha > 0.f;
 }
 
@@ -239,7 +213,7 @@ void Button::RefusedClick() {
 
 bool Button::IsInteractable() const {
   if (!interactable || !isActiveAndEnabled()) return false;
-  const Enclosure e = Enclose(*this);
+  const Enclosure e = Enclose(object());
   return e.interactable && e.underEnabledCanvas();
 }
 
@@ -273,7 +247,7 @@ bool GraphicTakes(const Graphic& g, Vec2 canvasPoint, int* sortingOrder) {
   if (!g.raycastTarget || !g.isActiveAndEnabled()) return false;
   const auto* rect = g.GetComponent<UIRect>();
   if (!rect) return false;
-  const Enclosure e = Enclose(g);
+  const Enclosure e = Enclose(g.object());
   if (!e.underEnabledCanvas() || e.alpha <= 0.f || !e.blocksRaycasts) return false;
   if (!RectContains(rect->CanvasRect(), canvasPoint)) return false;
   *sortingOrder = SortingOrderOf(e);
@@ -321,7 +295,7 @@ Button* UISystem::TopButtonAt(Vec2 pixel) const {
       const auto* b = static_cast<const Button*>(c);
       const auto* rect = b->GetComponent<UIRect>();
       if (rect && b->enabled()) {
-        const Enclosure e = Enclose(*b);
+        const Enclosure e = Enclose(b->object());
         hit = e.underEnabledCanvas() && e.blocksRaycasts && RectContains(rect->CanvasRect(), p);
         order = SortingOrderOf(e);
       }
@@ -344,7 +318,7 @@ void UISystem::CollectGraphics(std::vector<Graphic*>& out) const {
   graphicScratch_.clear();
   for (Component* c : engine_->scene().interfaceComponents()) {
     if (c->kind() != Component::Kind::Graphic || !c->enabled() || !OnShownObject(*c)) continue;
-    const Enclosure e = Enclose(*static_cast<const Graphic*>(c));
+    const Enclosure e = Enclose(c->object());
     if (!e.underEnabledCanvas() || e.alpha <= 0.f) continue;
     // By sorting order, then scene order: the order's bits (sign flipped, so
     // that they sort as the signed order does) above the graphic's place.

@@ -3,7 +3,6 @@
 // and the touch handling of the interface (clicks, "is this finger over the UI").
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -45,17 +44,10 @@ inline bool RectContains(const Vec4& r, Vec2 point) {
 class UIRect;
 
 namespace detail {
-// What an element's layout and look depend on in the object tree, kept while
-// the engine's interface structure (Engine::interfaceStructure()) stays the
-// same: the tree and the interface components in it. The values of their
-// fields are read afresh on every use.
-struct EnclosureCache {
-  uint64_t structure = 0;  // 0: not made yet
-  uint8_t count = 0;
-  bool overflow = false;  // more than `found` holds: the tree is walked instead
-  // The canvases and canvas groups of the object and of its ancestors, nearest first.
-  std::array<const Component*, 8> found{};
-};
+// What a rect's layout depends on in the object tree, kept while the engine's
+// interface structure (Engine::interfaceStructure()) stays the same: the tree
+// and the interface components in it. The values of their fields are read
+// afresh on every use.
 struct PlacementCache {
   uint64_t structure = 0;  // 0: not made yet
   bool rootCanvas = false;         // a canvas with no canvas above it
@@ -141,12 +133,6 @@ class Graphic : public Component {
   Color EffectiveColor() const;
   // Drawn and touchable: active, enabled, under an enabled canvas, group alpha > 0.
   bool Visible() const;
-
-  // Internal: the interface keeps what it found above this graphic here.
-  detail::EnclosureCache& enclosureCache() const { return enclosure_; }
-
- private:
-  mutable detail::EnclosureCache enclosure_;
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
@@ -192,12 +178,6 @@ class Button : public Component {
   // under an enabled canvas.
   bool IsInteractable() const;
   void OnFrame() override;  // tints the target graphic
-
-  // Internal: the interface keeps what it found above this button here.
-  detail::EnclosureCache& enclosureCache() const { return enclosure_; }
-
- private:
-  mutable detail::EnclosureCache enclosure_;
 };
 
 class Slider : public Component {
