@@ -156,7 +156,7 @@ void Engine::CompactComponentLists() {
 }
 
 void Engine::ListForFirstFrame(Component* c) {
-  c->firstFrameParked_ = false;
+  c->state_ &= static_cast<uint8_t>(~Component::kFirstFrameParked);
   firstFramePending_.push_back(c);
 }
 
@@ -172,7 +172,7 @@ void Engine::RunFirstFrames() {
   firstFrameBatch_.clear();
   firstFrameBatch_.swap(firstFramePending_);
   for (Component* c : firstFrameBatch_) {
-    if (!c->DeliverFirstFrame()) c->firstFrameParked_ = true;
+    if (!c->DeliverFirstFrame()) c->state_ |= Component::kFirstFrameParked;
   }
   firstFrameBatch_.clear();
 }

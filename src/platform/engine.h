@@ -150,7 +150,7 @@ class Engine {
   // enabled) is left out of the engine's passes until this is called for it:
   // on creation, enabling and activation. Cheap for any other component.
   void WakeFirstFrame(Component* c) {
-    if (c->firstFrameParked_) ListForFirstFrame(c);
+    if (c->state_ & Component::kFirstFrameParked) ListForFirstFrame(c);
   }
   // A count that changes whenever the object tree or the interface components
   // in it (rects, canvases, canvas groups) change: reparenting, adding one of

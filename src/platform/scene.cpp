@@ -34,8 +34,12 @@ void Object::RefreshActiveCache() {
   const Transform* p = transform_.parent();
   activeInHierarchy_ = activeSelf_ && (!p || p->object().activeInHierarchy_);
   for (auto& c : components_) {
-    c->objectActive_ = activeInHierarchy_;
-    if (activeInHierarchy_) engine_->WakeFirstFrame(c.get());
+    if (activeInHierarchy_) {
+      c->state_ |= Component::kObjectActive;
+      engine_->WakeFirstFrame(c.get());
+    } else {
+      c->state_ &= static_cast<uint8_t>(~Component::kObjectActive);
+    }
   }
   for (Transform* child : transform_.children()) child->object().RefreshActiveCache();
 }
@@ -95,7 +99,7 @@ void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
   raw->engine_ = engine_;
   raw->time_ = &engine_->time();
   raw->order_ = engine().ExecutionOrderOf(type);
-  raw->objectActive_ = activeInHierarchy_;
+  if (!activeInHierarchy_) raw->state_ &= static_cast<uint8_t>(~Component::kObjectActive);
   components_.push_back(std::move(c));
   raw->seq_ = engine().RegisterComponent(raw);
   scene_->ListInterfaceComponent(raw);

@@ -197,7 +197,10 @@ class Object : public Tracked {
     uint64_t structure = 0;
     std::vector<Component*> found;
   };
-  InterfaceEnclosers& interfaceEnclosers() const { return interfaceEnclosers_; }
+  InterfaceEnclosers& interfaceEnclosers() const {
+    if (!interfaceEnclosers_) interfaceEnclosers_ = std::make_unique<InterfaceEnclosers>();
+    return *interfaceEnclosers_;
+  }
 
   Object(Scene* scene, std::string name);
   ~Object();
@@ -215,7 +218,7 @@ class Object : public Tracked {
   Scene* scene_;
   std::vector<std::unique_ptr<Component>> components_;
   uint64_t seq_;  // order of creation among the engine's objects (= scene order)
-  mutable InterfaceEnclosers interfaceEnclosers_;
+  mutable std::unique_ptr<InterfaceEnclosers> interfaceEnclosers_;  // made when first needed
 };
 
 class Component : public Tracked {
@@ -232,7 +235,7 @@ class Component : public Tracked {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool e);
-  bool isActiveAndEnabled() const { return enabled_ && objectActive_; }
+  bool isActiveAndEnabled() const { return enabled_ && (state_ & kObjectActive) != 0; }
 
   template <class T>
   T* GetComponent() const {
@@ -313,12 +316,14 @@ class Component : public Tracked {
   bool started_ = false;
   bool destroyed_ = false;
   bool enabledNotified_ = false;  // OnEnable delivered and not yet matched by OnDisable
-  // OnFirstFrame was due but could not be delivered: the engine lists it again
-  // only when it is created, enabled or activated (see Engine::WakeFirstFrame).
-  bool firstFrameParked_ = false;
-  // Its object's activeInHierarchy(), kept by the object: the engine's passes
-  // over every component then read nothing of the objects.
-  bool objectActive_ = true;
+  // kObjectActive: its object's activeInHierarchy(), kept by the object, so
+  // that the engine's passes over every component read nothing of the objects.
+  // kFirstFrameParked: OnFirstFrame was due but could not be delivered; the
+  // engine lists it again only when it is created, enabled or activated
+  // (Engine::WakeFirstFrame). One byte, so that a component stays 64 bytes.
+  static constexpr uint8_t kObjectActive = 1;
+  static constexpr uint8_t kFirstFrameParked = 2;
+  uint8_t state_ = kObjectActive;
   uint8_t wants_ = kWantsFrame | kWantsPhysics;
   Kind kind_ = Kind::Other;
 };
