@@ -9,7 +9,9 @@ the image (x from the left, y from the top), so any window size works.
   # check: pixel FX FY NAME           the patch is of a colour family: purple, gold, green, red
   # check: mean FX FY FW FH R G B TOL the region's mean colour within TOL of R G B
   # check: contrast FX FY FW FH MIN   the region's brightest and darkest luminance differ by MIN
-  # check: none FX FY FW FH R G B TOL no pixel of the region within TOL of R G B (every channel)
+  # check: none FX FY FW FH R G B TOL [MAX]
+                                      no pixel of the region within TOL of R G B (every
+                                      channel), or at most MAX of them
   # check: some FX FY FW FH R G B TOL N at least N pixels of the region within TOL of R G B
   # check: boss                       a lit boss shape above the centre, not background
   # check: size W H                   the image is W x H pixels
@@ -125,7 +127,8 @@ def check(img, words):
         near = sum(1 for p in img.region(fx, fy, fw, fh, step=1)
                    if all(abs(p[i] - (r, g, b)[i]) <= tol for i in range(3)))
         if kind == "none":
-            return near == 0, f"{near} pixels within {tol} of {(r, g, b)}"
+            most = int(args[8]) if len(args) > 8 else 0
+            return near <= most, f"{near} pixels within {tol} of {(r, g, b)}" + (f" (at most {most})" if most else "")
         return near >= int(args[8]), f"only {near} pixels within {tol} of {(r, g, b)}"
     if kind == "contrast":
         fx, fy, fw, fh, least = map(float, args)
