@@ -458,12 +458,18 @@ try {
   // The canvas shows the black hole (a dark centre in a glowing ring) and the
   // interface (buttons standing out from the field, white text in the top bar).
   // The field is busy: an object being swallowed (and its pop and reward text)
-  // may cover the centre, so shots a little apart are taken until one shows
-  // the centre clear.
+  // may cover the centre, so until a shot shows the centre clear the page is
+  // shown for a quarter of a second (the hidden page is still) and hidden
+  // again for the next shot.
   const darkCentre = (p) => Math.max(...p.centre) < 0.7 * Math.max(...p.background);
   let shot, pixels;
   for (let attempt = 0; attempt < 24; attempt++) {
-    if (attempt > 0) await page.waitForTimeout(250);
+    if (attempt > 0) {
+      await setHidden(false);
+      await page.waitForTimeout(250);
+      await setHidden(true);
+      s = await state();
+    }
     shot = await page.locator("#canvas").screenshot();
     pixels = await page.evaluate(async ({b64, buttons}) => {
       const img = new Image();
@@ -518,11 +524,12 @@ try {
   check(pixels.buttonContrast.length >= 2 && pixels.buttonContrast.every((v) => v > 20) && pixels.white > 500,
         "the canvas shows the interface: buttons and white text", JSON.stringify(pixels));
 
+  const beforeResume = await audio();
   await setHidden(false);
   await frames(3);
   check((await state()).paused === false, "a visible page resumes");
   const resumed = await page.waitForFunction((n) => window.ehAudio().state === "running" && window.ehAudio().playedFrames > n,
-                                             hiddenLater.playedFrames, {timeout: 10000}).then(() => true, () => false);
+                                             beforeResume.playedFrames, {timeout: 10000}).then(() => true, () => false);
   check(resumed, "and its sound plays again", JSON.stringify(await audio()));
 
   // A reload keeps money and levels (hidden first, so nothing runs after the state is read).
