@@ -82,7 +82,7 @@ void RewardTextLayout::OnCreate() {
 void RewardTextLayout::AddShown(PointsEarnedText* reward) {
   const bool known =
       std::any_of(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.reward.get() == reward; });
-  if (!known) shown_.push_back({reward});
+  if (!known) shown_.push_back({reward, {}});
 }
 
 void RewardTextLayout::AddWorldText(Text* text) {
