@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <typeinfo>
 
 #include "platform/broad_phase.h"
 #include "platform/engine.h"
@@ -34,6 +35,13 @@ inline uint64_t PairKey(int a, int b) {
 inline int KeyLow(uint64_t k) { return static_cast<int>(k >> 32); }
 inline int KeyHigh(uint64_t k) { return static_cast<int>(k & 0xffffffffu); }
 
+// Asks for the cache line at `p` ahead of its use (never faults). The empty
+// statement keeps the compiler from dropping the request as unused.
+inline void Prefetch(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("");
+}
+
 // World scale is taken as its largest absolute axis for radii.
 inline float MaxAbs(const Vec3& v) {
   return std::max(std::fabs(v.x), std::max(std::fabs(v.y), std::fabs(v.z)));
@@ -49,10 +57,27 @@ void Collider::OnEnable() { engine().physics().Add(this); }
 void Collider::OnDisable() { engine().physics().Remove(this); }
 void Collider::OnDestroy() { engine().physics().Remove(this); }
 
+namespace {
+
+// A sphere's world centre and radius. A root object's are worked out here from
+// its local fields with the very operations of Transform::TransformPoint and
+// lossyScale (which recurse through the parents otherwise), so both paths give
+// the same floats.
+inline void SphereShape(const Transform& t, const Vec3& center, float radius, Vec3* c, float* r) {
+  if (t.parent() == nullptr) {
+    *c = t.localRotation * (center * t.localScale) + t.localPosition;
+    *r = std::max(radius, 0.f) * MaxAbs(t.localScale);
+  } else {
+    *c = t.TransformPoint(center);
+    *r = std::max(radius, 0.f) * MaxAbs(t.lossyScale());
+  }
+}
+
+}  // namespace
+
 void SphereCollider::WorldShape(Vec3* a, Vec3* b, float* r) const {
-  const Transform& t = transform();
-  *a = *b = t.TransformPoint(center);
-  *r = std::max(radius, 0.f) * MaxAbs(t.lossyScale());
+  SphereShape(transform(), center, radius, a, r);
+  *b = *a;
 }
 
 void CapsuleCollider::WorldShape(Vec3* a, Vec3* b, float* r) const {
@@ -77,14 +102,19 @@ void Rigidbody::OnDestroy() { engine().physics().RemoveBody(this); }
 // ---------------------------------------------------------------- world
 
 struct Physics::Impl {
+  // What every sync reads comes first: a sync walks all proxies, each one's
+  // collider and transform (found without going through the collider's object).
   struct Proxy {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's object's
+    const SphereCollider* sphere = nullptr;  // the collider, when it is a sphere
     Handle<Collider> handle;
+    int leaf = AabbTree::kNull;  // kNull while waiting for its first sync
     Vec3 a{0.f}, b{0.f};
     float radius = 0.f;
     Aabb box;          // tight box of the shape at the last sync
+    Aabb fat;          // the leaf's box in its tree
     Vec3 lastMid{0.f};  // shape midpoint when the leaf was last placed
-    int leaf = AabbTree::kNull;  // kNull while waiting for its first sync
     int denseIndex = -1;         // position in `live`, -1 when the slot is free
     uint32_t rbStamp = 0;
     Rigidbody* rb = nullptr;
@@ -105,7 +135,7 @@ struct Physics::Impl {
   AabbTree solids;
   AabbTree triggers;
   AabbTree& TreeOf(const Proxy& p) { return p.wasTrigger ? triggers : solids; }
-  const Aabb& LeafBox(const Proxy& p) { return TreeOf(p).box(p.leaf); }
+  static const Aabb& LeafBox(const Proxy& p) { return p.fat; }
   std::vector<Handle<Rigidbody>> bodies;
 
   // Pairs with a trigger whose enlarged boxes overlap, sorted. Searched again only
@@ -141,8 +171,19 @@ struct Physics::Impl {
   }
 
   void Refresh(Proxy& p) {
-    p.collider->WorldShape(&p.a, &p.b, &p.radius);
+    if (p.sphere != nullptr) {
+      SphereShape(*p.transform, p.sphere->center, p.sphere->radius, &p.a, &p.radius);
+      p.b = p.a;
+    } else {
+      p.collider->WorldShape(&p.a, &p.b, &p.radius);
+    }
     p.box = SegmentBox(p.a, p.b, p.radius);
+  }
+
+  // Places a proxy's leaf with `box` in the tree it belongs to now.
+  void InsertLeaf(int id, Proxy& p, const Aabb& box) {
+    p.fat = box;
+    p.leaf = TreeOf(p).Insert(box, id);
   }
 
   void Queue(int id) {
@@ -157,7 +198,7 @@ struct Physics::Impl {
     Refresh(p);
     p.lastMid = (p.a + p.b) * 0.5f;
     p.wasTrigger = p.collider->isTrigger;
-    p.leaf = TreeOf(p).Insert(FatBox(p, Vec3(0.f)), id);
+    InsertLeaf(id, p, FatBox(p, Vec3(0.f)));
     Queue(id);
   }
 
@@ -166,32 +207,60 @@ struct Physics::Impl {
     pending.clear();
   }
 
-  void SyncAll() {
-    SyncPending();
+  // Drops the proxies of colliders freed without OnDestroy (torn down with their
+  // scene). Apart from the shape updates, so that the lookups of the handles,
+  // independent of each other, overlap.
+  void DropFreed() {
     for (size_t i = 0; i < live.size();) {
       const int id = live[i];
-      Proxy& p = proxies[static_cast<size_t>(id)];
-      if (p.handle.get() == nullptr) {
-        // Freed without OnDestroy (torn down with its scene): drop it quietly.
+      if (proxies[static_cast<size_t>(id)].handle.get() == nullptr) {
         RemoveProxy(id);
         continue;
       }
+      ++i;
+    }
+  }
+
+  // Asks for the memory the sync of live[i] will read: the proxy well ahead
+  // (every line of it: points closer than a cache line), its collider and
+  // transform a little later, once the proxy is at hand.
+  void PrefetchAhead(size_t i) const {
+    constexpr size_t kProxyAhead = 12, kTargetAhead = 6;
+    if (i + kProxyAhead < live.size()) {
+      const char* q = reinterpret_cast<const char*>(&proxies[static_cast<size_t>(live[i + kProxyAhead])]);
+      for (size_t at = 0; at < sizeof(Proxy); at += 48) Prefetch(q + at);
+      Prefetch(q + sizeof(Proxy) - 1);
+    }
+    if (i + kTargetAhead < live.size()) {
+      const Proxy& q = proxies[static_cast<size_t>(live[i + kTargetAhead])];
+      Prefetch(q.collider);
+      Prefetch(reinterpret_cast<const char*>(q.collider) + 64);
+      Prefetch(q.transform);
+    }
+  }
+
+  void SyncAll() {
+    SyncPending();
+    DropFreed();
+    for (size_t i = 0; i < live.size(); ++i) {
+      PrefetchAhead(i);
+      const int id = live[i];
+      Proxy& p = proxies[static_cast<size_t>(id)];
       Refresh(p);
       if (!Contains(LeafBox(p), p.box)) {
         const Vec3 mid = (p.a + p.b) * 0.5f;
-        TreeOf(p).Move(p.leaf, FatBox(p, mid - p.lastMid));
+        p.fat = FatBox(p, mid - p.lastMid);
+        TreeOf(p).Move(p.leaf, p.fat);
         p.lastMid = mid;
         Queue(id);
       }
       if (p.collider->isTrigger != p.wasTrigger) {
         // To the other tree with the same box.
-        const Aabb box = LeafBox(p);
         TreeOf(p).Remove(p.leaf);
         p.wasTrigger = p.collider->isTrigger;
-        p.leaf = TreeOf(p).Insert(box, id);
+        InsertLeaf(id, p, p.fat);
         Queue(id);
       }
-      ++i;
     }
   }
 
@@ -315,6 +384,9 @@ void Physics::Add(Collider* c) {
   Impl::Proxy& p = m.proxies[static_cast<size_t>(id)];
   p = Impl::Proxy{};
   p.collider = c;
+  p.transform = &c->transform();
+  // Exactly a sphere: a subclass might shape itself otherwise.
+  p.sphere = typeid(*c) == typeid(SphereCollider) ? static_cast<const SphereCollider*>(c) : nullptr;
   p.handle = Handle<Collider>(c);
   p.denseIndex = static_cast<int>(m.live.size());
   m.live.push_back(id);

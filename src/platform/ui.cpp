@@ -261,8 +261,9 @@ bool UISystem::IsScreenPointOverUI(Vec2 pixel) const {
   const Vec2 p = MapCanvas(in.screenWidth(), in.screenHeight()).ToCanvas(pixel);
   for (const Component* c : engine_->scene().interfaceComponents()) {
     int order = 0;
-    if (c->kind() == Component::Kind::Graphic && OnShownObject(*c) &&
-        GraphicTakes(*static_cast<const Graphic*>(c), p, &order)) {
+    // A graphic that takes no touches is passed over before its object is read.
+    if (c->kind() == Component::Kind::Graphic && static_cast<const Graphic*>(c)->raycastTarget &&
+        OnShownObject(*c) && GraphicTakes(*static_cast<const Graphic*>(c), p, &order)) {
       return true;
     }
   }

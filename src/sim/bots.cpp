@@ -28,6 +28,13 @@ Button* FindButton(Engine& engine, std::string_view name) {
 
 namespace {
 
+// Asks for the cache line at `p` ahead of its use (never faults). The empty
+// statement keeps the compiler from dropping the request as unused.
+inline void Prefetch(const void* p) {
+  __builtin_prefetch(p);
+  asm volatile("");
+}
+
 // For messages: the name of the topmost touch-taking graphic at a screen point
 // (the interface's own rule, approximated: sorting order, then scene order).
 std::string TopGraphicAt(Engine& engine, Vec2 pixel) {
@@ -197,15 +204,23 @@ class TapperBot : public Bot {
     Alien* alien;
   };
 
+  // The living obstacles and aliens, in scene order. The tag is read first: it
+  // rules out most objects without a look at their flags, which lie elsewhere
+  // in the object; the object a few places on is asked for meanwhile.
   void Rescan(Engine& e) {
     obstacles_.clear();
     aliens_.clear();
-    for (const auto& o : e.scene().objects()) {
+    const auto& objects = e.scene().objects();
+    for (size_t i = 0; i < objects.size(); ++i) {
+      if (i + kAhead < objects.size()) Prefetch(&objects[i + kAhead]->tag);
+      const Object* o = objects[i].get();
+      const bool obstacle = o->CompareTag("Obstacles");
+      if (!obstacle && !o->CompareTag("Alien")) continue;
       if (o->destroyed() || !o->activeInHierarchy()) continue;
-      if (o->CompareTag("Obstacles")) {
-        if (Obstacle* ob = o->GetComponent<Obstacle>()) obstacles_.emplace_back(ob);
-      } else if (o->CompareTag("Alien")) {
-        if (Alien* a = o->GetComponent<Alien>()) aliens_.emplace_back(a);
+      if (obstacle) {
+        if (Obstacle* ob = o->GetComponent<Obstacle>()) obstacles_.push_back(Seen<Obstacle>::Of(ob, &ob->isDead));
+      } else if (Alien* a = o->GetComponent<Alien>()) {
+        aliens_.push_back(Seen<Alien>::Of(a, &a->isAlive));
       }
     }
   }
@@ -243,14 +258,15 @@ class TapperBot : public Bot {
     auto add = [&](const Vec3& p, Obstacle* o, Alien* a) {
       candidates_.push_back({p.x * p.x + p.z * p.z, o, a});
     };
-    for (const auto& r : obstacles_) {
-      Obstacle* o = r.get();
+    for (size_t i = 0; i < obstacles_.size(); ++i) {
+      if (i + kAhead < obstacles_.size()) obstacles_[i + kAhead].Ask();
+      Obstacle* o = obstacles_[i].ref.get();
       if (o && o != previousObstacle && !o->isDead && o->object().activeInHierarchy()) {
         add(o->transform().position(), o, nullptr);
       }
     }
     for (const auto& r : aliens_) {
-      Alien* a = r.get();
+      Alien* a = r.ref.get();
       if (a && a != previousAlien && a->isAlive && a->object().activeInHierarchy()) {
         add(a->transform().position(), nullptr, a);
       }
@@ -279,8 +295,24 @@ class TapperBot : public Bot {
     return false;
   }
 
-  std::vector<Ref<Obstacle>> obstacles_;
-  std::vector<Ref<Alien>> aliens_;
+  // A target found by a scan: the reference that says whether it still lives,
+  // and where it and its object lay then, to ask for their memory ahead of use
+  // (asking for memory that has been freed since is harmless).
+  template <class T>
+  struct Seen {
+    Ref<T> ref;
+    const void* state;   // the field that says whether it is alive
+    const void* object;  // the object's flags and transform
+    static Seen Of(T* c, const bool* alive) { return {Ref<T>(c), alive, &c->object()}; }
+    void Ask() const {
+      Prefetch(state);
+      Prefetch(object);
+    }
+  };
+  static constexpr size_t kAhead = 8;  // list places between a prefetch and its use
+
+  std::vector<Seen<Obstacle>> obstacles_;
+  std::vector<Seen<Alien>> aliens_;
   std::vector<Candidate> candidates_;
   int framesToScan_ = 0;
   int heldFrames_ = 0;

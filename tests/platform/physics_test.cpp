@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -344,6 +346,63 @@ TEST_F(PhysicsTest, ShapesFollowTheWorldTransform) {
   capsule->height = 1.f;  // shorter than its caps: a sphere
   capsule->WorldShape(&a, &b, &r);
   EXPECT_NEAR(glm::distance(a, b), 0.f, 1e-5f);
+}
+
+// A sphere's shape is worked out on the spot from its transform: through every
+// kind of change it is the transform's own point and scale, bit for bit, and
+// the collision world sees it where it stands after the next step.
+TEST_F(PhysicsTest, SphereShapeFollowsEveryTransformChangeExactly) {
+  Object* parent = scene().CreateObject("parent");
+  parent->transform().localPosition = {40, 5, -20};
+  parent->transform().localRotation = AngleAxis(35.f, {0, 1, 0});
+  parent->transform().localScale = {2, 0.5f, 3};
+  SphereCollider* s = AddSphere("s", {7.1f, -3.3f, 12.9f}, 1.7f);
+  Transform& t = s->transform();
+  t.localRotation = AngleAxis(71.f, glm::normalize(Vec3(1, 2, 3)));
+  t.localScale = {-1.3f, 0.7f, 2.1f};  // a mirrored axis
+  s->center = {0.4f, -1.2f, 0.9f};
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"root, turned and scaled", [] {}},
+      {"under a parent", [&] { t.SetParent(&parent->transform()); }},
+      {"parent moved", [&] { parent->transform().localPosition += Vec3(-15, 0, 30); }},
+      {"parent scaled", [&] { parent->transform().localScale = {0.6f, 1.5f, 1.1f}; }},
+      {"own scale", [&] { t.localScale = {1.9f, 1.9f, -0.4f}; }},
+      {"back to the root", [&] { t.SetParent(nullptr, /*worldPositionStays=*/false); }},
+      {"moved while disabled", [&] {
+         s->SetEnabled(false);
+         physics().Step(kDt);
+         t.localPosition = {-60, 2, 8};
+         s->SetEnabled(true);
+       }},
+      {"centre and radius", [&] {
+         s->center = {-2, 0.5f, 0};
+         s->radius = 3.25f;
+       }},
+  };
+  for (const Change& c : changes) {
+    c.apply();
+    Vec3 a, b;
+    float r = 0;
+    s->WorldShape(&a, &b, &r);
+    const Vec3 want = t.TransformPoint(s->center);
+    const Vec3 scale = t.lossyScale();
+    const float wantR = s->radius * std::max({std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)});
+    EXPECT_EQ(a, want) << c.what;
+    EXPECT_EQ(b, want) << c.what;
+    EXPECT_EQ(r, wantR) << c.what;
+
+    physics().Step(kDt);
+    RaycastHit hit;
+    const Ray down{{want.x, 1000, want.z}, {0, -1, 0}};
+    ASSERT_TRUE(physics().SphereCast(down, 0.f, &hit)) << c.what;
+    EXPECT_EQ(hit.collider, s) << c.what;
+    EXPECT_NEAR(hit.distance, 1000.f - (want.y + wantR), 1e-3f) << c.what;
+  }
 }
 
 // ------------------------------------------------------------ sphere casts
