@@ -22,10 +22,20 @@ class PointsEarnedText;
 
 class Obstacle : public Component, public IPooledObject {
  public:
-  int moneyValue = 0;          // reward paid at death
-  int defaultMoneyValue = 0;   // base reward for re-pricing with the cash bonus
+  // What every physics step reads comes first, so that it shares the cache line
+  // right after the component's own fields.
   bool isDead = false;
   bool breakable = false;      // bursts into pieces when swallowed
+  bool killedByPlayer = false; // selects the fast fall of a dead obstacle
+  bool hasVariableValue = false;
+  int moneyValue = 0;          // reward paid at death
+  int defaultMoneyValue = 0;   // base reward for re-pricing with the cash bonus
+  int currentCashBonus = 0;    // cash bonus that moneyValue was last re-priced with
+
+ private:
+  bool destroyRequested_ = false;
+
+ public:
   float rotationAngle = 0.f;
   float rotationSpeed = 0.f;   // 60 when left at 0
   Vec3 startLocalScale{1.f};
@@ -35,15 +45,12 @@ class Obstacle : public Component, public IPooledObject {
   Ref<SphereCollider> parentCollider;  // switched off by Explode; guards a second burst
   float default_rotationSpeed = 0.f;
   float default_rotationAngle = 0.f;
-  int currentCashBonus = 0;    // cash bonus that moneyValue was last re-priced with
-  bool killedByPlayer = false; // selects the fast fall of a dead obstacle
   Color explosionParticleColor{1.f};
   Ref<ParticleSystem> explosionParticle;  // may be none
   const ObjectTemplate* clickInstance = nullptr;  // hit effect of a touch kill
   Ref<ParticleSystem> rendererParticle;   // the renderer side of explosionParticle
   bool hasVariableSize = false;
   std::vector<float> sizeByStage;  // uniform scale per stage index
-  bool hasVariableValue = false;
   std::vector<int> valueByStage;   // base reward per stage index
   Ref<PointsEarnedText> pointsEarned;  // floating reward text, an inactive child
 
@@ -80,8 +87,6 @@ class Obstacle : public Component, public IPooledObject {
   // The death's flash where the obstacle is (a look only).
   void PostPop();
   void HideTrail();
-
-  bool destroyRequested_ = false;
 };
 
 }  // namespace eh

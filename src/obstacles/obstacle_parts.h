@@ -12,10 +12,12 @@ namespace eh {
 
 class ObstacleParts : public Component {
  public:
+  // First, beside the component's own fields: every frame reads it, and a piece
+  // that is not flying reads nothing else.
+  bool canRotate = false;       // true while the piece flies
   float rotationAngle = 0.f;    // degrees the course is turned about the vertical axis
   float rotationSpeed = 120.f;  // units per second; 120 on creation whatever the scene holds
   float maxDelay = 0.15f;       // seconds, upper bound of the delay before the flight
-  bool canRotate = false;       // true while the piece flies
   float targetScale = 0.01f;    // scale factor at the end of the shrink
   float timeToLerp = 2.f;       // seconds of the shrink
   float scaleModifier = 1.f;    // current scale factor during the shrink

@@ -125,6 +125,25 @@ struct ColorOrGradient {
 // `startLifetime` seconds, drawn as coloured points or quads.
 class ParticleSystem : public Component {
  public:
+  struct Particle {
+    Vec3 position;
+    Vec3 velocity;
+    Color color;
+    float size;
+    float age;
+    float lifetime;
+  };
+
+ private:
+  // The state that every frame reads comes first, beside the component's own
+  // fields: an idle emitter with no particle reads nothing else.
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  float elapsed_ = 0.f;
+  float emitDebt_ = 0.f;
+  int playCount_ = 0;
+
+ public:
   // Main settings ("main module").
   struct MainModule {
     float duration = 1.f;
@@ -154,14 +173,6 @@ class ParticleSystem : public Component {
   int particleCount() const { return static_cast<int>(particles_.size()); }
   int playCount() const { return playCount_; }
 
-  struct Particle {
-    Vec3 position;
-    Vec3 velocity;
-    Color color;
-    float size;
-    float age;
-    float lifetime;
-  };
   const std::vector<Particle>& particles() const { return particles_; }
 
   void OnCreate() override;  // Play() when playOnAwake
@@ -170,11 +181,6 @@ class ParticleSystem : public Component {
 
  private:
   void Emit(int count);
-  std::vector<Particle> particles_;
-  bool playing_ = false;
-  float elapsed_ = 0.f;
-  float emitDebt_ = 0.f;
-  int playCount_ = 0;
 };
 
 }  // namespace eh
