@@ -161,10 +161,13 @@ struct Physics::Impl {
   }
 
   static Aabb FatBox(const Proxy& p, const Vec3& motion) {
-    // Room for small moves all round, and for a few more steps of the last motion.
-    const float margin = 0.1f + 0.1f * p.radius;
+    // Room for small moves all round, and ahead along the move that took the
+    // shape out of its last box, sixteen times as far: objects drift steadily,
+    // so their leaves are seldom re-placed. Which pairs overlap and what a cast
+    // hits do not depend on these boxes, only the work of finding them does.
+    const float margin = 0.2f + 0.2f * p.radius;
     Aabb fat{p.box.lo - Vec3(margin), p.box.hi + Vec3(margin)};
-    const Vec3 ahead = motion * 4.f;
+    const Vec3 ahead = motion * 16.f;
     fat.lo += glm::min(ahead, Vec3(0.f));
     fat.hi += glm::max(ahead, Vec3(0.f));
     return fat;

@@ -208,8 +208,10 @@ class TapperBot : public Bot {
   // rules out most objects without a look at their flags, which lie elsewhere
   // in the object; the object a few places on is asked for meanwhile.
   void Rescan(Engine& e) {
+    obstacles_.swap(previousObstacles_);
     obstacles_.clear();
     aliens_.clear();
+    size_t before = 0;  // place in previousObstacles_, which is in scene order too
     const auto& objects = e.scene().objects();
     for (size_t i = 0; i < objects.size(); ++i) {
       if (i + kAhead < objects.size()) Prefetch(&objects[i + kAhead]->tag);
@@ -218,11 +220,25 @@ class TapperBot : public Bot {
       if (!obstacle && !o->CompareTag("Alien")) continue;
       if (o->destroyed() || !o->activeInHierarchy()) continue;
       if (obstacle) {
-        if (Obstacle* ob = o->GetComponent<Obstacle>()) obstacles_.push_back(Seen<Obstacle>::Of(ob, &ob->isDead));
+        if (Obstacle* ob = ObstacleOf(*o, &before)) obstacles_.push_back(Seen<Obstacle>::Of(ob, &ob->isDead));
       } else if (Alien* a = o->GetComponent<Alien>()) {
         aliens_.push_back(Seen<Alien>::Of(a, &a->isAlive));
       }
     }
+  }
+
+  // o->GetComponent<Obstacle>(), answered by the last scan when it found one on
+  // o that still exists: components are only ever added behind the others, so
+  // the first obstacle component stays the first while it lives.
+  Obstacle* ObstacleOf(const Object& o, size_t* before) const {
+    const uint64_t seq = o.creationIndex();
+    const auto& prev = previousObstacles_;
+    while (*before < prev.size() && prev[*before].seq < seq) ++*before;
+    if (*before < prev.size() && prev[*before].seq == seq) {
+      Obstacle* known = prev[*before].ref.get();
+      if (known != nullptr && &known->object() == &o) return known;
+    }
+    return o.GetComponent<Obstacle>();
   }
 
   static Vec2 ToScreen(const Camera& cam, const Vec3& world) {
@@ -302,16 +318,22 @@ class TapperBot : public Bot {
   struct Seen {
     Ref<T> ref;
     const void* state;   // the field that says whether it is alive
-    const void* object;  // the object's flags and transform
-    static Seen Of(T* c, const bool* alive) { return {Ref<T>(c), alive, &c->object()}; }
+    const char* object;  // the object's flags and transform
+    uint64_t seq;        // the object's creation index
+    static Seen Of(T* c, const bool* alive) {
+      const Object& o = c->object();
+      return {Ref<T>(c), alive, reinterpret_cast<const char*>(&o), o.creationIndex()};
+    }
     void Ask() const {
       Prefetch(state);
       Prefetch(object);
+      Prefetch(object + 64);
     }
   };
   static constexpr size_t kAhead = 8;  // list places between a prefetch and its use
 
   std::vector<Seen<Obstacle>> obstacles_;
+  std::vector<Seen<Obstacle>> previousObstacles_;  // the scan before
   std::vector<Seen<Alien>> aliens_;
   std::vector<Candidate> candidates_;
   int framesToScan_ = 0;
