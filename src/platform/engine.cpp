@@ -255,7 +255,8 @@ void Engine::EndOfFrameIfIdle() {
 }
 
 void Engine::EndOfFrame() {
-  FlushDestruction();
+  // Outside a frame destruction happens at once, memory and all.
+  FlushDestruction(/*freeAll=*/!inFrame_);
   if (hasPendingScene_) {
     hasPendingScene_ = false;
     std::string name = std::move(pendingScene_);
@@ -264,7 +265,7 @@ void Engine::EndOfFrame() {
   }
 }
 
-void Engine::FlushDestruction() {
+void Engine::FlushDestruction(bool freeAll) {
   // Destruction callbacks that destroy more only queue it: this pass takes it.
   if (flushing_) return;
   flushing_ = true;
@@ -281,21 +282,31 @@ void Engine::FlushDestruction() {
     }
     std::erase_if(delayedDestroys_, [](const DelayedDestroy& d) { return !d.obj; });
   }
-  if (scene_->RunDestruction()) {
-    DropDestroyedComponents();
-    scheduler_.DropStopped();
-    scene_->FreeDestroyed();
-  }
+  const bool destroyed = scene_->RunDestruction();
+  if (destroyed) scene_->SettleDestroyed();
+  if (freeAll || (destroyed && FreeingDue())) FreeWaiting();
   flushing_ = false;
 }
 
-void Engine::DropDestroyedComponents() {
+bool Engine::FreeingDue() const {
+  // Freeing walks every list and object: wait until the destroyed ones are a
+  // fair share of them, so that it costs about what was destroyed.
+  const size_t objects = scene_->waitingObjects();
+  const size_t components = scene_->waitingComponents();
+  return objects >= std::max(kFreeAtLeast, scene_->objects().size() / kFreeShare) ||
+         components >= std::max(kFreeAtLeast, components_.size() / kFreeShare);
+}
+
+void Engine::FreeWaiting() {
+  if (scene_->waitingObjects() == 0 && scene_->waitingComponents() == 0) return;
   auto gone = [](const Component* c) { return c->destroyed(); };
   std::erase_if(components_, gone);
   std::erase_if(frameList_, gone);
   std::erase_if(physicsList_, gone);
   std::erase_if(newComponents_, gone);
   std::erase_if(firstFramePending_, gone);
+  scheduler_.DropStopped();
+  scene_->FreeDestroyed();
 }
 
 void Engine::DoLoadScene(const std::string& name) {
@@ -312,7 +323,7 @@ void Engine::DoLoadScene(const std::string& name) {
   keptRoots_.clear();
   std::vector<std::unique_ptr<Object>> kept = scene_->TakeTrees(keptRoots);
   hasPendingScene_ = false;
-  FlushDestruction();
+  FlushDestruction(/*freeAll=*/true);
   effects_->Clear();
 
   scene_ = std::make_unique<Scene>(this, name, std::move(kept));

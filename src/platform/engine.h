@@ -14,8 +14,9 @@
 //   5. per-frame callbacks
 //   6. routines whose wait is over, then delayed calls whose time came
 //   7. end of frame: delayed destructions whose time came join the queue;
-//      destroyed objects and components get OnDisable/OnDestroy and are freed;
-//      a requested scene load happens
+//      destroyed objects and components get OnDisable/OnDestroy and leave the
+//      tree; their memory is freed once enough of it waits (and at a scene
+//      load); a requested scene load happens
 #pragma once
 
 #include <cstdio>
@@ -205,8 +206,11 @@ class Engine {
   void RunPhysicsStep(float step);
   void RunFrameCallbacks();
   void EndOfFrame();
-  void FlushDestruction();
-  void DropDestroyedComponents();
+  // Runs the destruction that is due; frees what waits once enough does (all
+  // of it with `freeAll`).
+  void FlushDestruction(bool freeAll = false);
+  bool FreeingDue() const;
+  void FreeWaiting();
   void DoLoadScene(const std::string& name);
   void CompactComponentLists();
 
@@ -246,6 +250,10 @@ class Engine {
   uint64_t nextObjectSeq_ = 1;
   uint64_t interfaceStructure_ = 1;
 
+  // Destroyed things are freed once they are at least this many and at least
+  // this share (1/n) of the live ones.
+  static constexpr size_t kFreeAtLeast = 64;
+  static constexpr size_t kFreeShare = 16;
   std::vector<DelayedDestroy> delayedDestroys_;
   double nextDelayedDestroy_ = std::numeric_limits<double>::infinity();  // earliest time in it
   double accumulator_ = 0.0;

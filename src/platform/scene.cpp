@@ -175,19 +175,27 @@ bool IsInterfaceKind(Component::Kind k) {
 }
 }  // namespace
 
+// Scene order: objects by creation, then components by creation (an object's
+// components are in creation order).
+bool Scene::InSceneOrder(const Component* a, const Component* b) {
+  return a->object_->seq_ != b->object_->seq_ ? a->object_->seq_ < b->object_->seq_
+                                              : a->seq_ < b->seq_;
+}
+
 void Scene::ListInterfaceComponent(Component* c) {
   if (!IsInterfaceKind(c->kind())) return;
-  // Scene order: objects by creation, then components by creation (an object's
-  // components are in creation order). Usually the new one goes last.
-  auto before = [](const Component* a, const Component* b) {
-    return a->object_->seq_ != b->object_->seq_ ? a->object_->seq_ < b->object_->seq_
-                                                : a->seq_ < b->seq_;
-  };
-  if (interface_.empty() || before(interface_.back(), c)) {
+  // Usually the new one goes last.
+  if (interface_.empty() || InSceneOrder(interface_.back(), c)) {
     interface_.push_back(c);
   } else {
-    interface_.insert(std::upper_bound(interface_.begin(), interface_.end(), c, before), c);
+    interface_.insert(std::upper_bound(interface_.begin(), interface_.end(), c, InSceneOrder), c);
   }
+}
+
+void Scene::UnlistInterfaceComponent(Component* c) {
+  if (!IsInterfaceKind(c->kind())) return;
+  const auto at = std::lower_bound(interface_.begin(), interface_.end(), c, InSceneOrder);
+  if (at != interface_.end() && *at == c) interface_.erase(at);
 }
 
 Scene::~Scene() = default;
@@ -340,7 +348,12 @@ bool Scene::RunDestruction() {
 
 void Scene::DestroyComponent(Component* c) {
   c->destroyed_ = true;
-  c->object_->hasDestroyedComponents_ = true;
+  if (Object* o = c->object_; !o->hasDestroyedComponents_) {
+    o->hasDestroyedComponents_ = true;
+    componentOwners_.push_back(o);
+  }
+  interfaceShapeGone_ = interfaceShapeGone_ || ShapesInterface(c->kind());
+  ++waitingComponents_;
   if (c->created_) c->OnDestroy();
   engine_->scheduler().StopAll(c);
   engine_->scheduler().CancelInvokes(c);
@@ -375,45 +388,67 @@ void Scene::DestroyTree(Object* root) {
     o->destroyed_ = true;
     o->Untrack();
     o->transform_.Untrack();
+    ++waitingObjects_;
+    destroyedObjects_.push_back(o);
   }
   hasDestroyed_ = true;
 }
 
-void Scene::FreeDestroyed() {
+void Scene::SettleDestroyed() {
   if (!hasDestroyed_) return;
   hasDestroyed_ = false;
-  std::erase_if(interface_, [](const Component* c) { return c->destroyed_; });
-  // One pass: destroyed components leave their objects (a destroyed object's
-  // are all destroyed), destroyed objects leave their live parents and the
-  // list. Every component is freed before any object, each in scene order.
-  std::vector<std::unique_ptr<Object>>& freed = freeing_;
-  bool interfaceFreed = false;
-  auto gone = [&interfaceFreed](const std::unique_ptr<Component>& c) {
-    if (!c->destroyed_) return false;
-    interfaceFreed = interfaceFreed || ShapesInterface(c->kind());
-    return true;
-  };
-  size_t kept = 0;
-  for (size_t i = 0; i < objects_.size(); ++i) {
-    std::unique_ptr<Object>& o = objects_[i];
-    if (o->hasDestroyedComponents_) {
-      o->hasDestroyedComponents_ = false;
-      std::erase_if(o->components_, gone);
-    }
-    if (!o->destroyed_) {
-      if (kept != i) objects_[kept] = std::move(o);
-      ++kept;
-      continue;
-    }
+  for (Object* o : destroyedObjects_) {
     if (Transform* p = o->transform_.parent(); p && !p->object().destroyed_) {
       auto& sib = p->children_;
       sib.erase(std::remove(sib.begin(), sib.end(), &o->transform_), sib.end());
     }
-    freed.push_back(std::move(o));
+  }
+  destroyedObjects_.clear();
+  // A destroyed object keeps its components until it is freed with them.
+  for (Object* o : componentOwners_) {
+    if (o->destroyed_) continue;
+    o->hasDestroyedComponents_ = false;
+    auto& list = o->components_;
+    size_t kept = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i]->destroyed_) {
+        UnlistInterfaceComponent(list[i].get());
+        graveyard_.push_back(std::move(list[i]));
+      } else {
+        if (kept != i) list[kept] = std::move(list[i]);
+        ++kept;
+      }
+    }
+    list.resize(kept);
+  }
+  componentOwners_.clear();
+  if (interfaceShapeGone_) {
+    interfaceShapeGone_ = false;
+    engine_->InterfaceStructureChanged();
+  }
+}
+
+void Scene::FreeDestroyed() {
+  assert(!hasDestroyed_ && "Scene::FreeDestroyed: SettleDestroyed first");
+  if (waitingObjects_ == 0 && waitingComponents_ == 0) return;
+  waitingObjects_ = 0;
+  waitingComponents_ = 0;
+  std::erase_if(interface_, [](const Component* c) { return c->destroyed_; });
+  // Components that left live objects go first, then destroyed objects (with
+  // their components), each in scene order.
+  graveyard_.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < objects_.size(); ++i) {
+    std::unique_ptr<Object>& o = objects_[i];
+    if (!o->destroyed_) {
+      if (kept != i) objects_[kept] = std::move(o);
+      ++kept;
+    } else {
+      freeing_.push_back(std::move(o));
+    }
   }
   objects_.resize(kept);
-  freed.clear();
-  if (interfaceFreed) engine_->InterfaceStructureChanged();
+  freeing_.clear();
 }
 
 std::vector<std::unique_ptr<Object>> Scene::TakeTrees(const std::vector<Object*>& roots) {

@@ -144,7 +144,7 @@ class Object : public Tracked {
   bool destroyed_ = false;
   bool building_ = false;
   bool destroyQueued_ = false;
-  bool hasDestroyedComponents_ = false;  // some wait to be freed
+  bool hasDestroyedComponents_ = false;  // listed for Scene::SettleDestroyed
   Engine* engine_;
   Transform transform_{this};
 
@@ -394,9 +394,20 @@ class Scene {
   // Engine side. Runs the scene's builder, then the creation callbacks of what it made.
   void Build(const std::function<void(Scene&)>& builder);
   // Runs the destruction callbacks of everything queued (and of what they queue in
-  // turn). True when destroyed things wait to be freed by FreeDestroyed.
+  // turn). True when it destroyed anything; SettleDestroyed must follow.
   bool RunDestruction();
-  // Frees destroyed components and objects; nothing may point at them any more.
+  // After RunDestruction: destroyed objects leave their live parents' children
+  // and destroyed components their live objects (and the interface list), so
+  // that the tree and every object's components show only live things. The
+  // memory stays until FreeDestroyed: destroyed objects wait in objects()
+  // (readers skip destroyed()), destroyed components in the engine's lists.
+  // Costs what was destroyed, not what lives.
+  void SettleDestroyed();
+  // Destroyed objects and components that wait to be freed.
+  size_t waitingObjects() const { return waitingObjects_; }
+  size_t waitingComponents() const { return waitingComponents_; }
+  // Frees every destroyed component and object that waits; nothing may point
+  // at them any more. Walks every object: the engine calls it once enough wait.
   void FreeDestroyed();
   // Takes the trees of `roots` out of the scene and queues every other root for
   // destruction (a scene load keeps those trees for the next scene).
@@ -409,6 +420,8 @@ class Scene {
   void DestroyComponent(Component* c);
   friend class Object;
   void ListInterfaceComponent(Component* c);
+  void UnlistInterfaceComponent(Component* c);
+  static bool InSceneOrder(const Component* a, const Component* b);
 
   Engine* engine_;
   std::string name_;
@@ -417,7 +430,16 @@ class Scene {
   std::vector<std::unique_ptr<Object>> freeing_;  // FreeDestroyed's scratch
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
-  bool hasDestroyed_ = false;  // destroyed things not yet freed
+  // Left for SettleDestroyed: objects destroyed since, and objects with
+  // components destroyed since (each listed once: hasDestroyedComponents_).
+  std::vector<Object*> destroyedObjects_;
+  std::vector<Object*> componentOwners_;
+  // Components destroyed on live objects, taken off them, waiting to be freed.
+  std::vector<std::unique_ptr<Component>> graveyard_;
+  size_t waitingObjects_ = 0;
+  size_t waitingComponents_ = 0;
+  bool hasDestroyed_ = false;       // destroyed things not yet settled
+  bool interfaceShapeGone_ = false;  // one of them shaped the interface's layout
   bool loading_ = false;       // inside the scene's builder: creation callbacks wait
 };
 
