@@ -128,16 +128,26 @@ bool RunsBefore(const Component* a, const Component* b) {
 }
 }  // namespace
 
+bool Engine::ShareDue(size_t waiting, size_t of) {
+  return waiting >= std::max(kFreeAtLeast, of / kFreeShare);
+}
+
+void Engine::DropFromFrameList() {
+  frameListStale_ = 0;
+  std::erase_if(frameList_, [](const Component* c) { return c->destroyed() || !c->takesFrames(); });
+}
+
+void Engine::DropFromPhysicsList() {
+  physicsListStale_ = 0;
+  std::erase_if(physicsList_,
+                [](const Component* c) { return c->destroyed() || !c->takesPhysicsSteps(); });
+}
+
 void Engine::CompactComponentLists() {
-  if (frameListDirty_) {
-    frameListDirty_ = false;
-    std::erase_if(frameList_, [](const Component* c) { return c->destroyed() || !c->takesFrames(); });
-  }
-  if (physicsListDirty_) {
-    physicsListDirty_ = false;
-    std::erase_if(physicsList_,
-                  [](const Component* c) { return c->destroyed() || !c->takesPhysicsSteps(); });
-  }
+  // Components that stopped taking calls are skipped by the passes; the lists
+  // lose them once they are a fair share.
+  if (frameListStale_ > 0 && ShareDue(frameListStale_, frameList_.size())) DropFromFrameList();
+  if (physicsListStale_ > 0 && ShareDue(physicsListStale_, physicsList_.size())) DropFromPhysicsList();
   if (newComponents_.empty()) return;
   StableSortComponents(newComponents_, RunsBefore);
   auto mergeInto = [&](std::vector<Component*>& list) {
@@ -222,9 +232,9 @@ void Engine::RunPhysicsStep(float step) {
   const size_t n = physicsList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = physicsList_[i];
-    if (c->destroyed() || !c->started() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->takesPhysicsSteps() || !c->started() || !c->isActiveAndEnabled()) continue;
     c->OnPhysicsStep();
-    if (!c->takesPhysicsSteps()) physicsListDirty_ = true;
+    if (!c->takesPhysicsSteps()) ++physicsListStale_;
   }
   physics_->Step(step);
   time_.inPhysicsStep_ = false;
@@ -235,9 +245,9 @@ void Engine::RunFrameCallbacks() {
   const size_t n = frameList_.size();
   for (size_t i = 0; i < n; ++i) {
     Component* c = frameList_[i];
-    if (c->destroyed() || !c->started() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->takesFrames() || !c->started() || !c->isActiveAndEnabled()) continue;
     c->OnFrame();
-    if (!c->takesFrames()) frameListDirty_ = true;
+    if (!c->takesFrames()) ++frameListStale_;
   }
 }
 
@@ -293,16 +303,15 @@ bool Engine::FreeingDue() const {
   // fair share of them, so that it costs about what was destroyed.
   const size_t objects = scene_->waitingObjects();
   const size_t components = scene_->waitingComponents();
-  return objects >= std::max(kFreeAtLeast, scene_->objects().size() / kFreeShare) ||
-         components >= std::max(kFreeAtLeast, components_.size() / kFreeShare);
+  return ShareDue(objects, scene_->objects().size()) || ShareDue(components, components_.size());
 }
 
 void Engine::FreeWaiting() {
   if (scene_->waitingObjects() == 0 && scene_->waitingComponents() == 0) return;
   auto gone = [](const Component* c) { return c->destroyed(); };
   std::erase_if(components_, gone);
-  std::erase_if(frameList_, gone);
-  std::erase_if(physicsList_, gone);
+  DropFromFrameList();
+  DropFromPhysicsList();
   std::erase_if(newComponents_, gone);
   std::erase_if(firstFramePending_, gone);
   scheduler_.DropStopped();

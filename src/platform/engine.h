@@ -213,6 +213,10 @@ class Engine {
   void FreeWaiting();
   void DoLoadScene(const std::string& name);
   void CompactComponentLists();
+  void DropFromFrameList();
+  void DropFromPhysicsList();
+  // True when `waiting` things are enough, and a fair share of `of`, to be worth a pass.
+  static bool ShareDue(size_t waiting, size_t of);
 
   detail::SlotTable handles_;  // first in, last out: everything tracked goes before it
   Services services_;
@@ -237,11 +241,12 @@ class Engine {
   // Components in callback order (execution order, then creation).
   std::vector<Component*> components_;
   // Ordered subsets of components_ that still take per-frame / physics-step calls
-  // (a component whose type doesn't override the callback drops out after one call).
+  // (a component whose type doesn't override the callback stops taking them
+  // after one call; the passes skip it and the list drops it later).
   std::vector<Component*> frameList_;
   std::vector<Component*> physicsList_;
-  bool frameListDirty_ = false;
-  bool physicsListDirty_ = false;
+  size_t frameListStale_ = 0;    // entries that stopped taking calls, still listed
+  size_t physicsListStale_ = 0;
   std::vector<Component*> newComponents_;
   std::vector<Component*> firstFramePending_;
   std::vector<Component*> firstFrameBatch_;
@@ -250,8 +255,8 @@ class Engine {
   uint64_t nextObjectSeq_ = 1;
   uint64_t interfaceStructure_ = 1;
 
-  // Destroyed things are freed once they are at least this many and at least
-  // this share (1/n) of the live ones.
+  // Destroyed things are freed (and stale list entries dropped) once they are
+  // at least this many and at least this share (1/n) of the list they are in.
   static constexpr size_t kFreeAtLeast = 64;
   static constexpr size_t kFreeShare = 16;
   std::vector<DelayedDestroy> delayedDestroys_;

@@ -1,7 +1,8 @@
 // Destroyed objects and components leave the tree and the callbacks at the end
-// of their frame; their memory is freed later, in batches. These tests churn
-// objects so that freed memory is handed out again, which is where a stale
-// entry in a callback list or a tree would show.
+// of their frame; their memory is freed later, in batches, and the callback
+// lists drop stale entries in batches too. These tests churn objects so that
+// freed memory is handed out again, which is where a stale entry in a callback
+// list or a tree would show.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -59,6 +60,20 @@ class Churner : public Component {
       if (i % 5 == 0) o->AddComponent<Counter>()->lifeFrames = 0;  // goes by itself next frame
       else last.emplace_back(o);
     }
+  }
+};
+
+// Takes a few calls of each kind, then stops taking them as a type without
+// the callback would.
+class Tiring : public Component {
+ public:
+  int frames = 0;
+  int steps = 0;
+  void OnFrame() override {
+    if (++frames >= 3) Component::OnFrame();
+  }
+  void OnPhysicsStep() override {
+    if (++steps >= 2) Component::OnPhysicsStep();
   }
 };
 
@@ -168,6 +183,22 @@ TEST_F(DestructionTest, ASceneLoadFreesWhatWaits) {
   // The new scene's components may sit where the old ones were.
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(StepOnce());
   EXPECT_EQ(calls.frames.size(), 31u);
+}
+
+TEST_F(DestructionTest, AComponentThatStopsTakingCallsGetsNoMore) {
+  std::vector<Tiring*> tired;
+  Load("s", [&](Scene& s) {
+    s.CreateObject("churner")->AddComponent<Churner>();
+    for (int i = 0; i < 4; ++i) tired.push_back(s.CreateObject("tired")->AddComponent<Tiring>());
+  });
+  for (int frame = 0; frame < 200; ++frame) {
+    if (frame % 20 == 0) tired.push_back(scene().CreateObject("tired")->AddComponent<Tiring>());
+    ASSERT_TRUE(StepOnce()) << "frame " << frame;
+  }
+  for (const Tiring* t : tired) {
+    EXPECT_EQ(t->frames, 3);
+    EXPECT_EQ(t->steps, 2);
+  }
 }
 
 }  // namespace
