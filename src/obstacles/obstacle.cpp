@@ -66,7 +66,10 @@ bool LongerThan(const Vec3& v, float radius) {
   return std::sqrt(sq) > radius;
 }
 
-int CashBonus() { return GameController::instance ? GameController::instance->bonusMultiplier : 0; }
+int CashBonus() {
+  const GameController* gc = GameController::instance.get();
+  return gc ? gc->bonusMultiplier : 0;
+}
 
 int DamageLevel() {
   const GameController* gc = GameController::instance.get();
@@ -75,7 +78,8 @@ int DamageLevel() {
 
 // The black hole's scale: its scene object's local scale x.
 float BlackHoleScale() {
-  return PlayerController::instance ? PlayerController::instance->transform().localScale.x : 1.f;
+  const PlayerController* player = PlayerController::instance.get();
+  return player ? player->transform().localScale.x : 1.f;
 }
 
 // The kill sound is higher for a small object and lower for a big one, measured
@@ -86,7 +90,10 @@ float KillPitch(float objectScale) {
   return Clamp(std::pow(kTypicalSize / relative, 0.4f), 0.55f, 1.8f);
 }
 
-bool BossFight() { return ObjectSpawnManager::instance && ObjectSpawnManager::instance->isOnBossFight; }
+bool BossFight() {
+  const ObjectSpawnManager* spawner = ObjectSpawnManager::instance.get();
+  return spawner && spawner->isOnBossFight;
+}
 
 void RemoveFromSpawned(Object* obj) {
   if (!ObjectSpawnManager::instance) return;
@@ -276,10 +283,9 @@ void Obstacle::LivingLaw(int damageLevel, float blackHoleScale, bool bossFight) 
 void Obstacle::DeadLaw(int damageLevel) {
   const Vec3 p0 = transform().position();
   Vec3 centre = kOrigin;
-  if (GameController::instance && GameController::instance->playerController &&
-      GameController::instance->playerController->tornadoCenter) {
-    centre = GameController::instance->playerController->tornadoCenter->position();
-  }
+  const GameController* gc = GameController::instance.get();
+  const PlayerController* player = gc ? gc->playerController.get() : nullptr;
+  if (const Transform* tornado = player ? player->tornadoCenter.get() : nullptr) centre = tornado->position();
   transform().RotateAround(kOrigin, StepTurn(deadTurn, damageLevel, 50.f));
   transform().SetPosition(Approach(transform().position(), kOrigin, killedByPlayer ? 20.f : 2.f));
 

@@ -11,11 +11,10 @@ namespace {
 
 // Where the pieces fly to: the black hole's rigid body, which the scene keeps at the origin.
 Vec3 BlackHolePosition() {
-  if (GameController::instance && GameController::instance->playerController &&
-      GameController::instance->playerController->blackHoleRigidBody) {
-    return GameController::instance->playerController->blackHoleRigidBody->position();
-  }
-  return Vec3(0.f);
+  const GameController* gc = GameController::instance.get();
+  const PlayerController* player = gc ? gc->playerController.get() : nullptr;
+  const Rigidbody* body = player ? player->blackHoleRigidBody.get() : nullptr;
+  return body ? body->position() : Vec3(0.f);
 }
 
 }  // namespace
@@ -33,6 +32,7 @@ void ObstacleParts::ExplodePart() { StartRoutine(ExplosionDelay()); }
 
 Routine ObstacleParts::ExplosionDelay() {
   co_await WaitSeconds{random().Range(0.f, maxDelay)};
+  SetEnabled(true);
   canRotate = true;
   // The flight starts from no rotation at all.
   transform().SetRotation(Quat(1.f, 0.f, 0.f, 0.f));
@@ -40,7 +40,13 @@ Routine ObstacleParts::ExplosionDelay() {
 }
 
 void ObstacleParts::OnFrame() {
-  if (!canRotate) return;
+  if (!canRotate) {
+    // At rest the piece switches itself off until its next flight, once the
+    // engine has seen that it takes no physics steps (it learns that by
+    // calling a component, which it does not do for a disabled one).
+    if (!takesPhysicsSteps()) SetEnabled(false);
+    return;
+  }
   const Vec3 b = BlackHolePosition();
   const Vec3 p = transform().position();
   if (glm::length(p - b) <= 1.5f) {
@@ -50,7 +56,11 @@ void ObstacleParts::OnFrame() {
     StopAllRoutines();
     return;
   }
-  Vec3 d = AngleAxis(rotationAngle, Vec3(0.f, 1.f, 0.f)) * (b - p);
+  if (!(courseAngle_ == rotationAngle)) {
+    courseAngle_ = rotationAngle;
+    courseTurn_ = AngleAxis(rotationAngle, Vec3(0.f, 1.f, 0.f));
+  }
+  Vec3 d = courseTurn_ * (b - p);
   const float len = glm::length(d);
   d = len > 0.00001f ? d / len : Vec3(0.f);
   transform().Translate(d * rotationSpeed * time().deltaTime());

@@ -2,7 +2,12 @@
 // random delay, flies at the black hole on a straight or curved course while it
 // shrinks, and switches itself off on reaching the black hole or when the
 // shrink ends.
+//
+// A resting piece (most of them, most of the time) switches itself off, so that
+// the frame pass only skips it; its flight switches it on again.
 #pragma once
+
+#include <limits>
 
 #include "platform/math.h"
 #include "platform/routine.h"
@@ -40,6 +45,11 @@ class ObstacleParts : public Component {
 
   void OnCreate() override;
   void OnFrame() override;
+
+ private:
+  // The turn of the course, made from rotationAngle when that last changed.
+  float courseAngle_ = std::numeric_limits<float>::quiet_NaN();
+  Quat courseTurn_{1.f, 0.f, 0.f, 0.f};
 };
 
 }  // namespace eh

@@ -152,6 +152,7 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::OnFrame() {
+  if (!playing_ && particles_.empty()) return;  // idle: nothing to age or emit
   const float dt = engine().time().deltaTime();
 
   if (engine().drawsVisuals()) {

@@ -129,6 +129,13 @@ TEST_F(ObstaclePartsTest, ResetObjectRestoresThePiece) {
   EXPECT_EQ(part->transform().localScale, Vec3(2.f));
   platform->Step(10);
   EXPECT_EQ(part->transform().localPosition, pos);  // rests until the next burst
+  // A reused piece flies again at its next burst.
+  part->ExplodePart();
+  platform->Step(1);
+  ASSERT_TRUE(part->canRotate);
+  const Vec3 before = part->transform().position();
+  platform->Step(1);
+  EXPECT_NEAR(glm::length(part->transform().position() - before), 120.f * 0.02f, 1e-3f);
 }
 
 TEST_F(ObstaclePartsTest, PooledParentRecordsItsChildren) {
