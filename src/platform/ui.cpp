@@ -256,14 +256,38 @@ bool GraphicTakes(const Graphic& g, Vec2 canvasPoint, int* sortingOrder) {
 
 }  // namespace
 
+namespace {
+
+// False for a graphic that takes no touches (most texts): the touch tests pass
+// over it before they read its object.
+bool MayTakeTouches(const Component& c) {
+  return c.kind() != Component::Kind::Graphic || static_cast<const Graphic&>(c).raycastTarget;
+}
+
+// Asks for the lines of the interface component `ahead` places on that
+// MayTakeTouches reads (never faults; the empty statement keeps the compiler
+// from dropping the request as unused).
+void PrefetchAhead(const std::vector<Component*>& list, size_t i) {
+  constexpr size_t kAhead = 8;
+  if (i + kAhead >= list.size()) return;
+  const Graphic* g = static_cast<const Graphic*>(list[i + kAhead]);
+  __builtin_prefetch(g);
+  __builtin_prefetch(&g->raycastTarget);
+  asm volatile("");
+}
+
+}  // namespace
+
 bool UISystem::IsScreenPointOverUI(Vec2 pixel) const {
   const Input& in = engine_->input();
   const Vec2 p = MapCanvas(in.screenWidth(), in.screenHeight()).ToCanvas(pixel);
-  for (const Component* c : engine_->scene().interfaceComponents()) {
+  const std::vector<Component*>& list = engine_->scene().interfaceComponents();
+  for (size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
+    const Component* c = list[i];
     int order = 0;
-    // A graphic that takes no touches is passed over before its object is read.
-    if (c->kind() == Component::Kind::Graphic && static_cast<const Graphic*>(c)->raycastTarget &&
-        OnShownObject(*c) && GraphicTakes(*static_cast<const Graphic*>(c), p, &order)) {
+    if (c->kind() == Component::Kind::Graphic && MayTakeTouches(*c) && OnShownObject(*c) &&
+        GraphicTakes(*static_cast<const Graphic*>(c), p, &order)) {
       return true;
     }
   }
@@ -288,8 +312,11 @@ Button* UISystem::TopButtonAt(Vec2 pixel) const {
   Component* top = nullptr;
   int topOrder = 0;
   // Scene order is back to front, so on equal sorting orders a later hit wins.
-  for (Component* c : engine_->scene().interfaceComponents()) {
-    if (!OnShownObject(*c)) continue;
+  const std::vector<Component*>& list = engine_->scene().interfaceComponents();
+  for (size_t i = 0; i < list.size(); ++i) {
+    PrefetchAhead(list, i);
+    Component* c = list[i];
+    if (!MayTakeTouches(*c) || !OnShownObject(*c)) continue;
     int order = 0;
     bool hit = false;
     if (c->kind() == Component::Kind::Button) {

@@ -214,7 +214,7 @@ class TapperBot : public Bot {
     size_t before = 0;  // place in previousObstacles_, which is in scene order too
     const auto& objects = e.scene().objects();
     for (size_t i = 0; i < objects.size(); ++i) {
-      if (i + kAhead < objects.size()) Prefetch(&objects[i + kAhead]->tag);
+      if (i + kScanAhead < objects.size()) Prefetch(&objects[i + kScanAhead]->tag);
       const Object* o = objects[i].get();
       const bool obstacle = o->CompareTag("Obstacles");
       if (!obstacle && !o->CompareTag("Alien")) continue;
@@ -330,7 +330,9 @@ class TapperBot : public Bot {
       Prefetch(object + 64);
     }
   };
-  static constexpr size_t kAhead = 8;  // list places between a prefetch and its use
+  // List places between a prefetch and its use: the scan does little per object.
+  static constexpr size_t kScanAhead = 32;
+  static constexpr size_t kAhead = 12;
 
   std::vector<Seen<Obstacle>> obstacles_;
   std::vector<Seen<Obstacle>> previousObstacles_;  // the scan before
