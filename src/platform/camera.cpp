@@ -1,6 +1,7 @@
 #include "platform/camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -99,6 +100,12 @@ Vec3 Camera::ScreenProjection::operator()(const Vec3& world) const {
   const Vec2 ndc(glm::dot(d, right_) / halfW, glm::dot(d, up_) / halfH);
   const Vec2 pixel = (ndc + 1.f) * 0.5f * screen_;
   return {pixel.x, pixel.y, depth};
+}
+
+bool Camera::ScreenProjection::SameAs(const ScreenProjection& o) const {
+  const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return same(position_, o.position_) && same(right_, o.right_) && same(up_, o.up_) && same(forward_, o.forward_) &&
+         same(half_, o.half_) && same(screen_, o.screen_) && orthographic_ == o.orthographic_;
 }
 
 glm::mat4 Camera::ViewMatrix() const {

@@ -38,6 +38,9 @@ class Camera : public Component {
   class ScreenProjection {
    public:
     Vec3 operator()(const Vec3& world) const;
+    // The same camera place, view and screen bit for bit: every point then
+    // projects to the same pixels.
+    bool SameAs(const ScreenProjection& other) const;
 
    private:
     friend class Camera;

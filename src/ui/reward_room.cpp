@@ -1,6 +1,7 @@
 #include "ui/reward_room.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace eh {
@@ -49,6 +50,15 @@ Lattice LatticeFor(const Vec4& room, Vec2 want, Vec2 size, float gap) {
 bool InColumns(const Lattice& l, float x) { return !(x < l.xs.x - kEdge || x > l.xs.y + kEdge); }
 bool InRows(const Lattice& l, float y) { return !(y < l.ys.x - kEdge || y > l.ys.y + kEdge); }
 
+// The y half of Free's test for a box of a column whose taken boxes are `spans`.
+bool FreeIn(const std::vector<Vec2>& spans, const Vec4& box) {
+  const float top = box.y + box.w;
+  for (const Vec2& s : spans) {
+    if (box.y < s.y && s.x < top) return false;
+  }
+  return true;
+}
+
 // Every part is finite (a sum too large for a float counts as not).
 bool Finite(const Vec4& v) { return std::isfinite(std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z) + std::fabs(v.w)); }
 
@@ -80,6 +90,14 @@ bool TakenBoxes::Free(const Vec4& box) const {
     if (box.x < right_[i] && boxes_[i].x < right && box.y < top_[i] && boxes_[i].y < top) return false;
   }
   return true;
+}
+
+void TakenBoxes::Column(const Vec4& column, std::vector<Vec2>* spans) const {
+  spans->clear();
+  const float right = column.x + column.z;
+  for (size_t i = 0; i < boxes_.size(); ++i) {
+    if (column.x < right_[i] && boxes_[i].x < right) spans->push_back(Vec2(boxes_[i].y, top_[i]));
+  }
 }
 
 // ---- RewardRoom ----
@@ -158,11 +176,12 @@ bool RewardRoom::SearchAll(const Vec4& room, Vec2 want, Vec2 size, Vec2* at) {
   for (int k = 0; k < 9; ++k) {
     const float x = ColumnX(l.start, l.step, k);
     if (!InColumns(l, x)) continue;
+    taken_.Column(BoxAt(Vec2(x, 0.f), l.padded), &spans_);
     for (int d = 0; d < 2; ++d) {
       for (int row = d;; ++row) {
         const Vec2 c(x, RowY(l.start, l.step, kDirections[d], row));
         if (!InRows(l, c.y)) break;
-        if (taken_.Free(BoxAt(c, l.padded))) {
+        if (FreeIn(spans_, BoxAt(c, l.padded))) {
           *at = c;
           return true;
         }
@@ -223,12 +242,12 @@ void RewardRoom::CutArea(OpenArea& area) {
         pieces_.push_back(r);
         continue;
       }
-      // What is left of r beside, under and over the cut (edges kept).
-      if (r.x < cut.x) pieces_.push_back(Vec4(r.x, r.y, cut.x, r.w));
-      if (cut.z < r.z) pieces_.push_back(Vec4(cut.z, r.y, r.z, r.w));
-      const float x0 = std::max(r.x, cut.x), x1 = std::min(r.z, cut.z);
-      if (r.y < cut.y) pieces_.push_back(Vec4(x0, r.y, x1, cut.y));
-      if (cut.w < r.w) pieces_.push_back(Vec4(x0, cut.w, x1, r.w));
+      // What is left of r under and over the cut, then beside it (edges kept).
+      if (r.y < cut.y) pieces_.push_back(Vec4(r.x, r.y, r.z, cut.y));
+      if (cut.w < r.w) pieces_.push_back(Vec4(r.x, cut.w, r.z, r.w));
+      const float y0 = std::max(r.y, cut.y), y1 = std::min(r.w, cut.w);
+      if (r.x < cut.x) pieces_.push_back(Vec4(r.x, y0, cut.x, y1));
+      if (cut.z < r.z) pieces_.push_back(Vec4(cut.z, y0, r.z, y1));
     }
     area.rects.swap(pieces_);
     if (area.rects.size() > kMaxRects) area.usable = false;
@@ -242,16 +261,24 @@ bool RewardRoom::SearchOpen(OpenArea& area, const Vec4& room, Vec2 want, Vec2 si
   area.used = true;
   CutArea(area);
   *decided = area.usable;
-  if (!area.usable) return false;
+  if (!area.usable || area.rects.empty()) return false;
   const Lattice l = LatticeFor(room, want, size, gap_);
-  for (int k = 0; k < 9 && !area.rects.empty(); ++k) {
-    const float x = ColumnX(l.start, l.step, k);
-    if (!InColumns(l, x)) continue;
+  // The columns inside the room that cross the area, as bits in their order.
+  float xs[9];
+  unsigned inRoom = 0, crossing = 0;
+  for (int k = 0; k < 9; ++k) {
+    xs[k] = ColumnX(l.start, l.step, k);
+    if (InColumns(l, xs[k])) inRoom |= 1u << k;
+  }
+  for (const Vec4& r : area.rects) {
+    for (int k = 0; k < 9; ++k) crossing |= (r.x <= xs[k] && xs[k] <= r.z ? 1u : 0u) << k;
+  }
+  for (unsigned left = inRoom & crossing; left != 0; left &= left - 1) {
+    const float x = xs[std::countr_zero(left)];
     column_.clear();
     for (const Vec4& r : area.rects) {
       if (r.x <= x && x <= r.z) column_.push_back(r);
     }
-    if (column_.empty()) continue;
     for (int d = 0; d < 2; ++d) {
       for (int row = d;; ++row) {
         const float y = RowY(l.start, l.step, kDirections[d], row);

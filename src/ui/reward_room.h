@@ -32,6 +32,9 @@ class TakenBoxes {
   void Add(const Vec4& box);
   // No taken box overlaps `box` (the same test as Overlaps(box, taken)).
   bool Free(const Vec4& box) const;
+  // The x half of Free's test, done once for a column of boxes spanning
+  // `column` along x: the bottom and top edges of the taken boxes it meets.
+  void Column(const Vec4& column, std::vector<Vec2>* spans) const;
   size_t size() const { return boxes_.size(); }
   const Vec4& operator[](size_t i) const { return boxes_[i]; }
 
@@ -106,6 +109,7 @@ class RewardRoom {
   size_t areasInUse_ = 0;
   std::vector<Vec4> pieces_;
   std::vector<Vec4> column_;  // the area's rectangles across one column
+  std::vector<Vec2> spans_;   // the taken boxes across one column
 };
 
 }  // namespace eh

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/engine.h"
 #include "platform/singleton.h"
@@ -15,10 +16,7 @@ namespace eh {
 
 namespace {
 
-// Pixels per world unit along the world's x and z at a point, as the camera draws them.
-struct ScreenBasis {
-  Vec2 origin, ex, ez;
-};
+using ScreenBasis = RewardTextLayout::ScreenBasis;
 
 ScreenBasis BasisAt(const Camera::ScreenProjection& toScreen, const Vec3& p) {
   const Vec3 o = toScreen(p);
@@ -34,18 +32,20 @@ Vec2 WorldOffset(const ScreenBasis& b, Vec2 pixels) {
   return Vec2((pixels.x * b.ez.y - b.ez.x * pixels.y) / det, (b.ex.x * pixels.y - pixels.x * b.ex.y) / det);
 }
 
+float PixelsPerUnit(const ScreenBasis& b) { return std::max(glm::length(b.ex), glm::length(b.ez)); }
+
 // The size in pixels of a text lying in the world whose laid-out box around
-// its position is `box`.
-Vec2 PixelSize(const Text& text, const Vec4& box, const ScreenBasis& b) {
-  const Vec3 s = text.transform().lossyScale();
-  const float perUnit = std::max(glm::length(b.ex), glm::length(b.ez));
+// its position is `box`, where the camera draws `perUnit` pixels a world unit.
+Vec2 PixelSize(const Text& text, const Vec4& box, float perUnit) {
+  const Transform& t = text.transform();
+  const Vec3 s = t.parent() ? t.lossyScale() : t.localScale;
   return Vec2(box.z * std::fabs(s.x), box.w * std::fabs(s.y)) * perUnit;
 }
 
 Vec4 MeasuredBox(const Text& text) { return TextBox(text.text, text.fontSize, Vec4(0.f), TextAnchor::MiddleCenter); }
 
 Vec2 PixelSize(const Text* text, const ScreenBasis& b) {
-  return text ? PixelSize(*text, MeasuredBox(*text), b) : Vec2(0.f);
+  return text ? PixelSize(*text, MeasuredBox(*text), PixelsPerUnit(b)) : Vec2(0.f);
 }
 
 // A reward's text box, measured again only when its text or font size changed.
@@ -58,11 +58,9 @@ const Vec4& RewardBox(PointsEarnedText& reward, const Text& text) {
   return reward.measuredBox;
 }
 
-// Laid out in the order they were shown; rewards shown in the same frame in
-// scene order.
-bool ShownBefore(const Component* a, const Component* b) {
-  const float sa = static_cast<const PointsEarnedText*>(a)->shownAt;
-  const float sb = static_cast<const PointsEarnedText*>(b)->shownAt;
+// Laid out in the order they were shown (`sa`, `sb`); rewards shown in the
+// same frame in scene order.
+bool ShownBefore(float sa, const Component* a, float sb, const Component* b) {
   if (sa != sb) return sa < sb;
   if (a->object().creationIndex() != b->object().creationIndex()) {
     return a->object().creationIndex() < b->object().creationIndex();
@@ -80,9 +78,14 @@ void RewardTextLayout::OnCreate() {
 }
 
 void RewardTextLayout::AddShown(PointsEarnedText* reward) {
-  const bool known =
-      std::any_of(shown_.begin(), shown_.end(), [&](const Shown& s) { return s.reward.get() == reward; });
-  if (!known) shown_.push_back({reward, {}});
+  // An entry read by a layout holds that reward or, once it is gone, none.
+  const bool known = std::any_of(shown_.begin(), shown_.end(), [&](const Shown& s) {
+    return (!s.live || s.live == reward) && s.reward.get() == reward;
+  });
+  if (known) return;
+  Shown entry;
+  entry.reward = reward;
+  shown_.push_back(std::move(entry));
 }
 
 void RewardTextLayout::AddWorldText(Text* text) {
@@ -106,23 +109,50 @@ Vec4 RewardTextLayout::Field(int w, int h) const {
 // Keeps the list in the order of laying out: a reward shown joins the end, so
 // the list is sorted but for the few shown since the last layout.
 void RewardTextLayout::SortShown() {
+  const auto before = [](const Shown& a, const Shown& b) { return ShownBefore(a.shownAt, a.live, b.shownAt, b.live); };
   for (size_t i = 1; i < shown_.size(); ++i) {
-    for (size_t j = i; j > 0 && ShownBefore(shown_[j].reward.get(), shown_[j - 1].reward.get()); --j) {
-      std::swap(shown_[j], shown_[j - 1]);
-    }
+    for (size_t j = i; j > 0 && before(shown_[j], shown_[j - 1]); --j) std::swap(shown_[j], shown_[j - 1]);
   }
+}
+
+void RewardTextLayout::Collect() {
+  size_t kept = 0;
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    PointsEarnedText* p = shown_[i].reward.get();
+    if (!p || p->object().destroyed()) continue;
+    if (kept != i) shown_[kept] = std::move(shown_[i]);
+    shown_[kept].live = p;
+    shown_[kept].shownAt = p->shownAt;
+    ++kept;
+  }
+  shown_.resize(kept);
+  SortShown();
+  laying_.clear();
+  for (Shown& s : shown_) {
+    if (!s.live->object().activeInHierarchy() || !(s.shownAt >= 0.f)) continue;
+    s.text = s.live->text.get();
+    if (s.text) laying_.push_back(&s);
+  }
+}
+
+// The basis at a reward's rest position, worked out again only when the
+// projection or that position changed.
+const RewardTextLayout::ScreenBasis& RewardTextLayout::BasisOf(Shown& s,
+                                                               const Camera::ScreenProjection& toScreen) const {
+  const Vec3& at = s.live->restPosition;
+  if (s.basisProjection != projections_ || std::memcmp(&s.basisAt, &at, sizeof at) != 0) {
+    s.basis = BasisAt(toScreen, at);
+    s.perUnit = PixelsPerUnit(s.basis);
+    s.basisAt = at;
+    s.basisProjection = projections_;
+  }
+  return s.basis;
 }
 
 void RewardTextLayout::Place() {
   const Camera* camera = engine().mainCamera();
   if (!camera) return;
-  std::erase_if(shown_, [](const Shown& s) { return !s.reward.get() || s.reward->object().destroyed(); });
-  SortShown();
-  laying_.clear();
-  for (Shown& s : shown_) {
-    PointsEarnedText* p = s.reward.get();
-    if (p->object().activeInHierarchy() && p->shownAt >= 0.f && p->text) laying_.push_back(&s);
-  }
+  Collect();
   if (laying_.empty() && worldTexts.empty()) return;
 
   const int w = engine().input().screenWidth(), h = engine().input().screenHeight();
@@ -130,6 +160,10 @@ void RewardTextLayout::Place() {
   const float scale = MapCanvas(w, h).scale;
   const float now = time().time();
   const Camera::ScreenProjection toScreen = camera->Projection();
+  if (projections_ == 0 || !toScreen.SameAs(projection_)) {
+    projection_ = toScreen;
+    ++projections_;
+  }
 
   RewardRoom& taken = search_;
   taken.Reset(field, gap * scale);
@@ -152,10 +186,11 @@ void RewardTextLayout::Place() {
     taken.Take(BoxAt(at, Vec2(box.z, box.w)));
   }
   for (Shown* s : laying_) {
-    PointsEarnedText* p = s->reward.get();
-    const float life = Clamp01((now - p->shownAt) / PointsEarnedText::kLifetimeSeconds);
-    const ScreenBasis b = BasisAt(toScreen, p->restPosition);
-    const Vec2 size = PixelSize(*p->text, RewardBox(*p, *p->text), b);
+    PointsEarnedText* p = s->live;
+    Text& text = *s->text;
+    const float life = Clamp01((now - s->shownAt) / PointsEarnedText::kLifetimeSeconds);
+    const ScreenBasis& b = BasisOf(*s, toScreen);
+    const Vec2 size = PixelSize(text, RewardBox(*p, text), s->perUnit);
     const Vec2 want = b.origin + Vec2(0.f, rise * scale * life);
     // The rest of its rise stays inside the field too, so rewards rise side by
     // side without one catching up with another held at the top.
@@ -164,7 +199,7 @@ void RewardTextLayout::Place() {
     const Vec2 before = ClampInto(room, want + p->placedOffset, size);
     Vec2 at;
     if (!taken.Find(room, want, size, p->placed ? &before : nullptr, &at, &s->search)) {
-      p->text->color.a = 0.f;  // no room left: hidden until some frees
+      text.color.a = 0.f;  // no room left: hidden until some frees
       p->placed = false;
       continue;
     }
@@ -173,7 +208,7 @@ void RewardTextLayout::Place() {
     p->placed = true;
     const Vec2 move = WorldOffset(b, at - b.origin);
     p->transform().SetPosition(p->restPosition + Vec3(move.x, 0.f, move.y));
-    p->text->color.a = p->restAlpha * (1.f - life * life);
+    text.color.a = p->restAlpha * (1.f - life * life);
   }
 }
 

@@ -9,6 +9,7 @@
 // until there is room.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/camera.h"
@@ -55,13 +56,33 @@ class RewardTextLayout : public Component {
   // The part of the screen (pixels) rewards are kept in, margin included.
   Vec4 Field(int screenWidth, int screenHeight) const;
 
+  // Pixels per world unit along the world's x and z at a point, as the camera draws them.
+  struct ScreenBasis {
+    Vec2 origin{0.f}, ex{0.f}, ez{0.f};
+  };
+
  private:
   // A reward shown and not yet destroyed, and its last search for room.
   struct Shown {
     Ref<PointsEarnedText> reward;
     RewardRoom::Memo search;
+    // Read by the layout under way: the reward, its text and when it was shown.
+    PointsEarnedText* live = nullptr;
+    Text* text = nullptr;
+    float shownAt = 0.f;
+    // The basis at its rest position and the pixels per world unit there,
+    // for the projection numbered `basisProjection` (0: none yet) and that
+    // position, bit for bit.
+    uint64_t basisProjection = 0;
+    Vec3 basisAt{0.f};
+    ScreenBasis basis;
+    float perUnit = 0.f;
   };
+  // Drops the destroyed rewards, keeps the list in the order of laying out
+  // and lists those to lay out now.
+  void Collect();
   void SortShown();
+  const ScreenBasis& BasisOf(Shown& s, const Camera::ScreenProjection& toScreen) const;
 
   // The shown rewards in the order they are laid out, so that a frame's layout
   // needs no walk of the scene (a reward is shown once and destroyed at the
@@ -69,6 +90,10 @@ class RewardTextLayout : public Component {
   std::vector<Shown> shown_;
   std::vector<Shown*> laying_;
   RewardRoom search_;  // the taken boxes of the layout under way, kept for their memory
+  // The camera's projection in the last layout, and how many different ones
+  // the layouts have seen.
+  Camera::ScreenProjection projection_;
+  uint64_t projections_ = 0;
 };
 
 }  // namespace eh

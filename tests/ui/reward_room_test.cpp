@@ -133,5 +133,43 @@ TEST(RewardRoomTest, FindsWhatTestingEveryCandidateFinds) {
   }
 }
 
+// A field one box high, so that each column holds one candidate: the taken
+// boxes leave a single slot open, in the column `slot` steps to the side of
+// the wanted place (the search's order goes 0, +1, -1, ... -4). A search of
+// another place that finds no room keeps the field's open part first, so the
+// search of the slot goes through it; and a box touching taken ones edge to
+// edge fits between them.
+TEST(RewardRoomTest, FindsTheOnlyOpenColumnAndBoxesThatTouch) {
+  const Vec4 field(0.f, 0.f, 1000.f, 101.f);
+  const Vec2 size(20.f, 100.f), want(500.f, 50.f);
+  for (const float gap : {0.f, 2.f}) {
+    const float step = size.x + gap;
+    for (const int slot : {0, 1, -1, 2, -2, 3, -3, 4, -4}) {
+      const float x = want.x + static_cast<float>(slot) * step;
+      const std::vector<Vec4> taken = {Vec4(0.f, 0.f, x - size.x * 0.5f - gap, 101.f),
+                                       Vec4(x + size.x * 0.5f + gap, 0.f, 1000.f, 101.f)};
+      const std::string where = "gap " + std::to_string(gap) + " slot " + std::to_string(slot);
+      RewardRoom room;
+      room.Reset(field, gap);
+      for (const Vec4& box : taken) room.Take(box);
+      Vec2 at(0.f), expected(0.f);
+      // Far from the slot: nothing within four columns is open.
+      ASSERT_FALSE(EveryCandidate(taken, field, Vec2(100.f, 50.f), size, gap, nullptr, &expected)) << where;
+      EXPECT_FALSE(room.Find(field, Vec2(100.f, 50.f), size, nullptr, &at)) << where;
+      ASSERT_TRUE(EveryCandidate(taken, field, want, size, gap, nullptr, &expected)) << where;
+      ASSERT_TRUE(room.Find(field, want, size, nullptr, &at)) << where;
+      EXPECT_EQ(at.x, x) << where;
+      EXPECT_EQ(at.x, expected.x) << where;
+      EXPECT_EQ(at.y, expected.y) << where;
+      // The same slot found by testing every candidate, in a fresh layout.
+      RewardRoom plain;
+      plain.Reset(field, gap);
+      for (const Vec4& box : taken) plain.Take(box);
+      ASSERT_TRUE(plain.Find(field, want, size, nullptr, &at)) << where;
+      EXPECT_EQ(at.x, x) << where;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace eh

@@ -119,6 +119,31 @@ void ExpectApart(LayoutScene& t, const std::vector<PointsEarnedText*>& rewards, 
   }
 }
 
+TEST(RewardTextLayoutTest, ARewardHeldInTheFieldFollowsTheCameraAndItsRestPlace) {
+  // Off the screen's left edge, so that it is held inside the field: where
+  // that is in the world depends on the camera and on the reward's own place.
+  struct Change {
+    const char* what;
+    float zoom, pan, move;  // orthographic size, camera x, rest x offset
+  };
+  const Change changes[] = {{"zoom in", 75.f, 0.f, 0.f},
+                            {"zoom out", 190.f, 0.f, 0.f},
+                            {"pan", 150.f, 60.f, 0.f},
+                            {"rest place moved", 150.f, 0.f, -60.f}};
+  for (const Change& c : changes) {
+    LayoutScene t;
+    PointsEarnedText* r = t.Show(-120.f, 0.f, 5);
+    t.p.Step(3);
+    const Vec4 field = t.layout->Field(1080, 1920);
+    ASSERT_NEAR(t.Box(r).x, field.x, 0.01f) << c.what;
+    t.camera->orthographicSize = c.zoom;
+    t.camera->transform().localPosition.x += c.pan;
+    r->restPosition.x += c.move;
+    t.p.Step(1);
+    EXPECT_TRUE(Inside(t.Box(r), field)) << c.what;
+  }
+}
+
 TEST(RewardTextLayoutTest, ABurstInOnePlaceStacksIntoAColumn) {
   struct Place {
     const char* where;
