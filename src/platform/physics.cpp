@@ -56,6 +56,9 @@ Rigidbody* Collider::attachedRigidbody() const { return object().GetComponentInP
 void Collider::OnEnable() { engine().physics().Add(this); }
 void Collider::OnDisable() { engine().physics().Remove(this); }
 void Collider::OnDestroy() { engine().physics().Remove(this); }
+Collider::~Collider() {
+  if (proxy >= 0) engine().physics().Remove(this);
+}
 
 namespace {
 
@@ -210,20 +213,6 @@ struct Physics::Impl {
     pending.clear();
   }
 
-  // Drops the proxies of colliders freed without OnDestroy (torn down with their
-  // scene). Apart from the shape updates, so that the lookups of the handles,
-  // independent of each other, overlap.
-  void DropFreed() {
-    for (size_t i = 0; i < live.size();) {
-      const int id = live[i];
-      if (proxies[static_cast<size_t>(id)].handle.get() == nullptr) {
-        RemoveProxy(id);
-        continue;
-      }
-      ++i;
-    }
-  }
-
   // Asks for the memory the sync of live[i] will read: the proxy well ahead
   // (every line of it: points closer than a cache line), its collider and
   // transform a little later, once the proxy is at hand.
@@ -244,7 +233,6 @@ struct Physics::Impl {
 
   void SyncAll() {
     SyncPending();
-    DropFreed();
     for (size_t i = 0; i < live.size(); ++i) {
       PrefetchAhead(i);
       const int id = live[i];

@@ -32,6 +32,9 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // A collider freed while it is registered (its object freed without
+  // OnDestroy, as a scene torn down on its own does) leaves the world here.
+  ~Collider() override;
 
   // Engine-internal bookkeeping.
   int32_t proxy = -1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -277,6 +278,31 @@ TEST_F(PhysicsTest, CallbacksMayDestroyObjectsDuringDelivery) {
   EXPECT_EQ(physics().colliderCount(), 1u);  // the eaten are gone at the end of the frame
   engine_.Frame(kDt);
   EXPECT_EQ(eater->heard, 5);
+  EXPECT_TRUE(physics().lastEntries().empty());
+}
+
+// A scene freed on its own frees its objects without destruction callbacks:
+// their colliders leave the world as they are freed, so neither a cast nor a
+// step meets them afterwards.
+TEST_F(PhysicsTest, CollidersFreedWithoutDestructionLeaveTheWorldAtOnce) {
+  SphereCollider* stays = AddSphere("stays", {0, 0, 0}, 2.f, /*trigger=*/true);
+  ProbeOn(stays);
+  auto loose = std::make_unique<Scene>(&engine_, "loose");
+  for (int i = 0; i < 3; ++i) {
+    Object* o = loose->CreateObject("rock");
+    auto* c = o->AddComponent<SphereCollider>();
+    c->radius = 1.f;
+    o->AddComponent<Rigidbody>();
+    o->transform().localPosition = {0, 10.f * static_cast<float>(i + 1), 0};
+  }
+  ASSERT_EQ(physics().colliderCount(), 4u);
+  physics().Step(kDt);
+
+  loose.reset();
+  EXPECT_EQ(physics().colliderCount(), 1u);
+  RaycastHit hit;
+  EXPECT_FALSE(physics().SphereCast({{0, 1500, 0}, {0, -1, 0}}, 1.f, &hit));  // the trigger takes no casts
+  physics().Step(kDt);
   EXPECT_TRUE(physics().lastEntries().empty());
 }
 
