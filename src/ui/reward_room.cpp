@@ -59,6 +59,24 @@ bool FreeIn(const std::vector<Vec2>& spans, const Vec4& box) {
   return true;
 }
 
+// The first row from the first of direction `d` on whose y reaches `bound`
+// (is at least it going up, at most it going down), or one outside the rows:
+// from an estimate, checked with RowY itself (y moves one way along a
+// direction, and every row before it lies between the start and it).
+int FirstRowReaching(const Lattice& l, int d, float bound) {
+  const float direction = kDirections[d];
+  const auto reaches = [&](int row) {
+    const float y = RowY(l.start, l.step, direction, row);
+    return d == 0 ? y >= bound : y <= bound;
+  };
+  const float estimate = (bound - l.start.y) * direction / l.step.y;
+  int row = d;
+  if (estimate > static_cast<float>(d) + 2.f && estimate < 1e6f) row = static_cast<int>(estimate) - 1;
+  while (row > d && reaches(row - 1)) --row;
+  while (!reaches(row) && InRows(l, RowY(l.start, l.step, direction, row))) ++row;
+  return row;
+}
+
 // Every part is finite (a sum too large for a float counts as not).
 bool Finite(const Vec4& v) { return std::isfinite(std::fabs(v.x) + std::fabs(v.y) + std::fabs(v.z) + std::fabs(v.w)); }
 
@@ -191,14 +209,16 @@ bool RewardRoom::SearchAll(const Vec4& room, Vec2 want, Vec2 size, Vec2* at) {
   return false;
 }
 
-// Every centre free for a box is free for a box no larger, so the tightest
-// area kept for a size no larger in either direction serves.
+// Every centre free for a box is free for a box no larger, so an area kept
+// for a size no larger in either direction serves; the loosest does, so that
+// a layout cuts one area where it can (the few more candidates it leaves are
+// cheaper to test than a second area is to cut).
 RewardRoom::OpenArea* RewardRoom::AreaFor(Vec2 size) {
   OpenArea* best = nullptr;
   for (size_t i = 0; i < areasInUse_; ++i) {
     OpenArea& a = areas_[i];
     if (!a.usable || taken_.size() < a.from || a.size.x > size.x || a.size.y > size.y) continue;
-    if (!best || a.size.x * a.size.y > best->size.x * best->size.y) best = &a;
+    if (!best || a.size.x * a.size.y < best->size.x * best->size.y) best = &a;
   }
   return best;
 }
@@ -276,14 +296,18 @@ bool RewardRoom::SearchOpen(OpenArea& area, const Vec4& room, Vec2 want, Vec2 si
   for (unsigned left = inRoom & crossing; left != 0; left &= left - 1) {
     const float x = xs[std::countr_zero(left)];
     column_.clear();
+    Vec2 span(area.rects[0].y, area.rects[0].y);  // the lowest bottom and highest top
     for (const Vec4& r : area.rects) {
-      if (r.x <= x && x <= r.z) column_.push_back(r);
+      if (!(r.x <= x && x <= r.z)) continue;
+      column_.push_back(Vec2(r.y, r.w));
+      span = column_.size() == 1 ? Vec2(r.y, r.w) : Vec2(std::min(span.x, r.y), std::max(span.y, r.w));
     }
+    // Rows outside the column's open part are passed over: none of them is open.
     for (int d = 0; d < 2; ++d) {
-      for (int row = d;; ++row) {
+      for (int row = FirstRowReaching(l, d, d == 0 ? span.x : span.y);; ++row) {
         const float y = RowY(l.start, l.step, kDirections[d], row);
-        if (!InRows(l, y)) break;
-        const bool open = std::any_of(column_.begin(), column_.end(), [&](const Vec4& r) { return r.y <= y && y <= r.w; });
+        if (!InRows(l, y) || (d == 0 ? y > span.y : y < span.x)) break;
+        const bool open = std::any_of(column_.begin(), column_.end(), [&](Vec2 r) { return r.x <= y && y <= r.y; });
         if (open && taken_.Free(BoxAt(Vec2(x, y), l.padded))) {
           *at = Vec2(x, y);
           return true;

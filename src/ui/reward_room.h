@@ -108,7 +108,7 @@ class RewardRoom {
   std::array<OpenArea, kMaxSizes> areas_;
   size_t areasInUse_ = 0;
   std::vector<Vec4> pieces_;
-  std::vector<Vec4> column_;  // the area's rectangles across one column
+  std::vector<Vec2> column_;  // the bottoms and tops of the area's rectangles across one column
   std::vector<Vec2> spans_;   // the taken boxes across one column
 };
 
