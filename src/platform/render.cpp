@@ -117,6 +117,10 @@ void ParticleSystem::OnCreate() {
 }
 
 void ParticleSystem::Play() {
+  if (idleOff_) {
+    idleOff_ = false;
+    SetEnabled(true);
+  }
   playing_ = true;
   elapsed_ = 0.f;
   emitDebt_ = 0.f;
@@ -152,7 +156,17 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::OnFrame() {
-  if (!playing_ && particles_.empty()) return;  // idle: nothing to age or emit
+  if (!playing_ && particles_.empty()) {
+    // Idle: nothing to age, emit or draw. The emitter switches itself off until
+    // the next Play(), once the engine has seen that it takes no physics steps
+    // (it learns that by calling a component, which it does not do for a
+    // disabled one).
+    if (!takesPhysicsSteps()) {
+      idleOff_ = true;
+      SetEnabled(false);
+    }
+    return;
+  }
   const float dt = engine().time().deltaTime();
 
   if (engine().drawsVisuals()) {

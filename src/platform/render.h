@@ -142,6 +142,7 @@ class ParticleSystem : public Component {
   float elapsed_ = 0.f;
   float emitDebt_ = 0.f;
   int playCount_ = 0;
+  bool idleOff_ = false;  // switched itself off while idle; Play() switches it on
 
  public:
   // Main settings ("main module").
@@ -163,7 +164,9 @@ class ParticleSystem : public Component {
   Material* material = nullptr;
 
   // Starts (or restarts) a cycle: the burst at once, then `emissionRate` per
-  // second for main.duration seconds (forever when main.loop).
+  // second for main.duration seconds (forever when main.loop). An emitter that
+  // neither plays nor holds particles disables itself in its next frame; Play
+  // enables it again.
   void Play();
   // Stops emitting; living particles play out.
   void Stop();

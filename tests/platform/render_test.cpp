@@ -220,6 +220,21 @@ TEST_F(ParticleTest, StopLetsParticlesLiveOutAndClearRemovesThem) {
   EXPECT_TRUE(ps->isPlaying());
 }
 
+TEST_F(ParticleTest, AnEmitterThatWentIdlePlaysAgain) {
+  ParticleSystem* ps = MakeSystem();
+  ps->burstCount = 4;
+  ps->main.duration = 0.1f;
+  ps->main.startLifetime = 0.2f;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ps->Play();
+    EXPECT_EQ(ps->particleCount(), 4);
+    Run(20);  // the burst lives out and the emitter has nothing left to do
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->isPlaying());
+  }
+}
+
 TEST_F(ParticleTest, ParticlesMoveFallAndTakeGradientColours) {
   ParticleSystem* ps = MakeSystem();
   ps->burstCount = 40;
