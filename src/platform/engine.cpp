@@ -85,9 +85,12 @@ const ObjectTemplate* Engine::FindTemplate(const std::string& name) const {
   return it == templates_.end() ? nullptr : &it->second;
 }
 
-int Engine::ExecutionOrderOf(std::type_index t) const {
-  auto it = executionOrder_.find(t);
-  return it == executionOrder_.end() ? 0 : it->second;
+int Engine::ExecutionOrderOf(const std::type_info& t) const {
+  if (auto known = orderByType_.find(&t); known != orderByType_.end()) return known->second;
+  auto it = executionOrder_.find(std::type_index(t));
+  const int order = it == executionOrder_.end() ? 0 : it->second;
+  orderByType_.emplace(&t, order);
+  return order;
 }
 
 Camera* Engine::mainCamera() {

@@ -27,6 +27,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -95,8 +96,9 @@ class Engine {
   template <class T>
   void SetExecutionOrder(int order) {
     executionOrder_[std::type_index(typeid(T))] = order;
+    orderByType_.clear();
   }
-  int ExecutionOrderOf(std::type_index t) const;
+  int ExecutionOrderOf(const std::type_info& t) const;
 
   // Application events from the back end.
   void Pause(bool paused);  // OnPause(paused) on every live component
@@ -233,6 +235,9 @@ class Engine {
   std::map<std::string, SceneBuilder> sceneBuilders_;
   std::unordered_map<std::string, ObjectTemplate> templates_;
   std::unordered_map<std::type_index, int> executionOrder_;
+  // The answers so far by type_info address: every new component asks, and a
+  // type_index hashes the type's name.
+  mutable std::unordered_map<const std::type_info*, int> orderByType_;
   std::vector<Handle<Object>> keptRoots_;
   Handle<Camera> mainCamera_;
   std::string pendingScene_;

@@ -91,7 +91,7 @@ void Object::PropagateActive(bool wasActive) {
   }
 }
 
-void Object::Attach(std::unique_ptr<Component> c, std::type_index type) {
+void Object::Attach(std::unique_ptr<Component> c, const std::type_info& type) {
   Engine::DeferScope defer(engine(), /*flushAtEnd=*/false);
   Component* raw = c.get();
   raw->Track(engine_->handles());

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/handle.h"
@@ -173,7 +174,7 @@ class Object : public Tracked {
     static_assert(std::is_base_of_v<Component, T>);
     auto owned = std::make_unique<T>();
     T* raw = owned.get();
-    Attach(std::move(owned), std::type_index(typeid(T)));
+    Attach(std::move(owned), typeid(T));
     return raw;
   }
   // First component that is a T (dynamic type test: works for interfaces too;
@@ -211,7 +212,7 @@ class Object : public Tracked {
   friend class Scene;
   friend class Component;
   friend class Transform;
-  void Attach(std::unique_ptr<Component> c, std::type_index type);
+  void Attach(std::unique_ptr<Component> c, const std::type_info& type);
   void PropagateActive(bool wasActive);
   void RefreshActiveCache();
 
@@ -303,6 +304,7 @@ class Component : public Tracked {
   friend class Object;
   friend class Scene;
   friend class Engine;
+  friend class Scheduler;
   static constexpr uint8_t kWantsFrame = 1;
   static constexpr uint8_t kWantsPhysics = 2;
 
@@ -320,9 +322,13 @@ class Component : public Tracked {
   // that the engine's passes over every component read nothing of the objects.
   // kFirstFrameParked: OnFirstFrame was due but could not be delivered; the
   // engine lists it again only when it is created, enabled or activated
-  // (Engine::WakeFirstFrame). One byte, so that a component stays 64 bytes.
+  // (Engine::WakeFirstFrame). kMayHaveRoutines / kMayHaveInvokes: the
+  // scheduler may hold routines / delayed calls of it (clear: it holds none,
+  // so stopping them needs no search). One byte, so that a component stays 64 bytes.
   static constexpr uint8_t kObjectActive = 1;
   static constexpr uint8_t kFirstFrameParked = 2;
+  static constexpr uint8_t kMayHaveRoutines = 4;
+  static constexpr uint8_t kMayHaveInvokes = 8;
   uint8_t state_ = kObjectActive;
   uint8_t wants_ = kWantsFrame | kWantsPhysics;
   Kind kind_ = Kind::Other;

@@ -44,6 +44,7 @@ RoutineId Scheduler::Start(Component* owner, Routine routine) {
   e.dead = false;
   e.running = false;
   routines_.push_back(e);
+  owner->state_ |= Component::kMayHaveRoutines;
   const RoutineId id = e.id;
   Resume(routines_.size() - 1);  // the first step runs now
   return id;
@@ -92,6 +93,8 @@ void Scheduler::Stop(Component* owner, RoutineId id) {
 }
 
 void Scheduler::StopAll(Component* owner) {
+  if (!owner || !(owner->state_ & Component::kMayHaveRoutines)) return;
+  owner->state_ &= static_cast<uint8_t>(~Component::kMayHaveRoutines);
   for (auto& r : routines_) {
     if (r.ownerRaw == owner && !r.dead) Kill(r);
   }
@@ -151,9 +154,12 @@ void Scheduler::Invoke(Component* owner, std::string_view name, float delaySecon
   e.time = time_.time() + std::max(0.f, delaySeconds);
   e.frame = time_.frameCount() + 1;
   invokes_.push_back(std::move(e));
+  if (owner) owner->state_ |= Component::kMayHaveInvokes;
 }
 
 void Scheduler::CancelInvokes(Component* owner) {
+  if (!owner || !(owner->state_ & Component::kMayHaveInvokes)) return;
+  owner->state_ &= static_cast<uint8_t>(~Component::kMayHaveInvokes);
   for (auto& e : invokes_) {
     if (e.owner.get() == owner) e.owner.reset();
   }
