@@ -124,6 +124,10 @@ uint64_t Engine::RegisterComponent(Component* c) {
 }
 
 namespace {
+// The passes over the callback lists fetch the component this many entries
+// ahead: the lists are in callback order, not in memory order.
+constexpr size_t kPrefetchAhead = 8;
+
 // Callback order: execution order, then creation.
 bool RunsBefore(const Component* a, const Component* b) {
   return a->executionOrder() != b->executionOrder() ? a->executionOrder() < b->executionOrder()
@@ -234,6 +238,7 @@ void Engine::RunPhysicsStep(float step) {
   time_.inPhysicsStep_ = true;
   const size_t n = physicsList_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n) __builtin_prefetch(physicsList_[i + kPrefetchAhead]);
     Component* c = physicsList_[i];
     if (c->destroyed() || !c->takesPhysicsSteps() || !c->started() || !c->isActiveAndEnabled()) continue;
     c->OnPhysicsStep();
@@ -247,6 +252,7 @@ void Engine::RunFrameCallbacks() {
   CompactComponentLists();
   const size_t n = frameList_.size();
   for (size_t i = 0; i < n; ++i) {
+    if (i + kPrefetchAhead < n) __builtin_prefetch(frameList_[i + kPrefetchAhead]);
     Component* c = frameList_[i];
     if (c->destroyed() || !c->takesFrames() || !c->started() || !c->isActiveAndEnabled()) continue;
     c->OnFrame();
