@@ -104,6 +104,12 @@ void Object::Attach(std::unique_ptr<Component> c, const std::type_info& type) {
   raw->seq_ = engine().RegisterComponent(raw);
   scene_->ListInterfaceComponent(raw);
   if (ShapesInterface(raw->kind())) engine_->InterfaceStructureChanged();
+  if (destroyed_) {
+    // Added to an object already destroyed (its memory waits to be freed):
+    // the component goes with it, so no list keeps it past the free.
+    scene_->DestroyComponent(raw);
+    return;
+  }
   if (!building_ && activeInHierarchy()) {
     raw->created_ = true;
     raw->OnCreate();

@@ -37,6 +37,28 @@ class Counter : public Component {
   void OnPhysicsStep() override { ++gCalls->steps[this]; }
 };
 
+// Counts its calls by type, so a freed one's reused memory cannot be mistaken for it.
+class Late : public Component {
+ public:
+  static inline int calls = 0;
+  void OnCreate() override { ++calls; }
+  void OnFrame() override { ++calls; }
+  void OnPhysicsStep() override { ++calls; }
+};
+
+// Destroys its target in its first frame and adds a Late to it in the next,
+// while the destroyed object's memory still waits.
+class Adder : public Component {
+ public:
+  Object* target = nullptr;
+  Late* late = nullptr;
+  int frames = 0;
+  void OnFrame() override {
+    if (++frames == 1) scene().Destroy(target);
+    if (frames == 2) late = target->AddComponent<Late>();
+  }
+};
+
 // A component that takes no callbacks (it drops out of the lists after one).
 class Quiet : public Component {};
 
@@ -148,6 +170,22 @@ TEST_F(DestructionTest, DestroyedThingsLeaveTheTreeAtOnceThoughTheirMemoryWaits)
   EXPECT_EQ(goneRef, nullptr);
   EXPECT_EQ(quietRef, nullptr);
   EXPECT_EQ(parent->transform().childCount(), 2);
+}
+
+TEST_F(DestructionTest, AComponentAddedToADestroyedObjectGoesWithIt) {
+  Late::calls = 0;
+  Adder* adder = nullptr;
+  Load("s", [&](Scene& s) {
+    adder = s.CreateObject("adder")->AddComponent<Adder>();
+    adder->target = s.CreateObject("target");
+  });
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(StepOnce());
+  ASSERT_NE(adder->late, nullptr);
+  EXPECT_EQ(Ref<Component>(adder->late), nullptr);
+  // Enough churn for the destroyed object to be freed and its memory reused.
+  scene().CreateObject("churner")->AddComponent<Churner>();
+  for (int frame = 0; frame < 100; ++frame) ASSERT_TRUE(StepOnce()) << "frame " << frame;
+  EXPECT_EQ(Late::calls, 0);
 }
 
 TEST_F(DestructionTest, ChurnGetsEveryCallOnceAndFreesTheMemory) {
