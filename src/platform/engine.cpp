@@ -317,14 +317,18 @@ bool Engine::FreeingDue() const {
 
 void Engine::FreeWaiting() {
   if (scene_->waitingObjects() == 0 && scene_->waitingComponents() == 0) return;
+  ForgetDestroyedComponents();
+  scheduler_.DropStopped();
+  scene_->FreeDestroyed();
+}
+
+void Engine::ForgetDestroyedComponents() {
   auto gone = [](const Component* c) { return c->destroyed(); };
   std::erase_if(components_, gone);
   DropFromFrameList();
   DropFromPhysicsList();
   std::erase_if(newComponents_, gone);
   std::erase_if(firstFramePending_, gone);
-  scheduler_.DropStopped();
-  scene_->FreeDestroyed();
 }
 
 void Engine::DoLoadScene(const std::string& name) {

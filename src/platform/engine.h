@@ -161,6 +161,9 @@ class Engine {
   // stays the same; the components' fields are not part of it.
   uint64_t interfaceStructure() const { return interfaceStructure_; }
   void InterfaceStructureChanged() { ++interfaceStructure_; }
+  // Internal: a scene freed without its objects' destruction marks their
+  // components destroyed and calls this, so no list keeps them once freed.
+  void ForgetDestroyedComponents();
   // Order of creation for a new object.
   uint64_t NextObjectSequence() { return nextObjectSeq_++; }
   // Queues `obj` for destruction once `delaySeconds` of scaled time have passed.

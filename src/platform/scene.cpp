@@ -204,7 +204,18 @@ void Scene::UnlistInterfaceComponent(Component* c) {
   if (at != interface_.end() && *at == c) interface_.erase(at);
 }
 
-Scene::~Scene() = default;
+Scene::~Scene() {
+  // Freed without their destruction (a scene dropped on its own): the
+  // components leave the engine's lists before their memory goes.
+  bool any = false;
+  for (auto& o : objects_) {
+    for (auto& c : o->components_) {
+      any = any || !c->destroyed_;
+      c->destroyed_ = true;
+    }
+  }
+  if (any) engine_->ForgetDestroyedComponents();
+}
 
 Object* Scene::CreateObject(std::string name, Transform* parent) {
   auto obj = std::make_unique<Object>(this, std::move(name));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/engine.h"
 
@@ -270,9 +271,10 @@ bool MayTakeTouches(const Component& c) {
 void PrefetchAhead(const std::vector<Component*>& list, size_t i) {
   constexpr size_t kAhead = 8;
   if (i + kAhead >= list.size()) return;
-  const Graphic* g = static_cast<const Graphic*>(list[i + kAhead]);
-  __builtin_prefetch(g);
-  __builtin_prefetch(&g->raycastTarget);
+  // The component's first two lines, by address only: it may not be a Graphic.
+  const auto at = reinterpret_cast<uintptr_t>(list[i + kAhead]);
+  __builtin_prefetch(reinterpret_cast<const void*>(at));
+  __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
   asm volatile("");
 }
 
