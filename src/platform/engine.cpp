@@ -139,15 +139,48 @@ bool Engine::ShareDue(size_t waiting, size_t of) {
   return waiting >= std::max(kFreeAtLeast, of / kFreeShare);
 }
 
+void Engine::DropFromList(std::vector<Component*>& list, bool (Component::*takes)() const, uint8_t off) {
+  std::erase_if(list, [&](Component* c) {
+    if (c->destroyed() || !(c->*takes)()) return true;
+    if (c->isActiveAndEnabled()) return false;
+    c->state_ |= off;
+    return true;
+  });
+}
+
 void Engine::DropFromFrameList() {
+  assert(pass_.list != &frameList_ && "the per-frame list changed under its own pass");
   frameListStale_ = 0;
-  std::erase_if(frameList_, [](const Component* c) { return c->destroyed() || !c->takesFrames(); });
+  DropFromList(frameList_, &Component::takesFrames, Component::kOffFrameList);
 }
 
 void Engine::DropFromPhysicsList() {
+  assert(pass_.list != &physicsList_ && "the physics-step list changed under its own pass");
   physicsListStale_ = 0;
-  std::erase_if(physicsList_,
-                [](const Component* c) { return c->destroyed() || !c->takesPhysicsSteps(); });
+  DropFromList(physicsList_, &Component::takesPhysicsSteps, Component::kOffPhysicsList);
+}
+
+void Engine::Relist(std::vector<Component*>& list, Component* c) {
+  const auto at = std::upper_bound(list.begin(), list.end(), c, RunsBefore);
+  const size_t position = static_cast<size_t>(at - list.begin());
+  list.insert(at, c);
+  if (pass_.list == &list) {
+    ++pass_.end;
+    if (position <= pass_.index) ++pass_.index;  // it runs before the one being called
+  }
+}
+
+void Engine::Wake(Component* c) {
+  if (c->state_ & Component::kFirstFrameParked) ListForFirstFrame(c);
+  if (c->destroyed() || !c->isActiveAndEnabled()) return;
+  if (c->state_ & Component::kOffFrameList) {
+    c->state_ &= static_cast<uint8_t>(~Component::kOffFrameList);
+    Relist(frameList_, c);
+  }
+  if (c->state_ & Component::kOffPhysicsList) {
+    c->state_ &= static_cast<uint8_t>(~Component::kOffPhysicsList);
+    Relist(physicsList_, c);
+  }
 }
 
 void Engine::CompactComponentLists() {
@@ -157,18 +190,32 @@ void Engine::CompactComponentLists() {
   if (physicsListStale_ > 0 && ShareDue(physicsListStale_, physicsList_.size())) DropFromPhysicsList();
   if (newComponents_.empty()) return;
   StableSortComponents(newComponents_, RunsBefore);
-  auto mergeInto = [&](std::vector<Component*>& list) {
+  auto mergeInto = [&](std::vector<Component*>& list, const std::vector<Component*>& joining) {
     // Everything that runs before the first new component stays where it is;
     // only the tail after it (usually short: new components run late) is merged.
-    const auto from = std::upper_bound(list.begin(), list.end(), newComponents_.front(), RunsBefore);
+    const auto from = std::upper_bound(list.begin(), list.end(), joining.front(), RunsBefore);
     scratch_.assign(from, list.end());
     list.erase(from, list.end());
-    std::merge(scratch_.begin(), scratch_.end(), newComponents_.begin(), newComponents_.end(),
-               std::back_inserter(list), RunsBefore);
+    std::merge(scratch_.begin(), scratch_.end(), joining.begin(), joining.end(), std::back_inserter(list),
+               RunsBefore);
   };
-  mergeInto(components_);
-  mergeInto(frameList_);
-  mergeInto(physicsList_);
+  mergeInto(components_, newComponents_);
+  // The passes' lists take a new component only while it is active and
+  // enabled; one that is not waits off the list until it wakes.
+  auto joining = [&](bool (Component::*takes)() const, uint8_t off) {
+    newListed_.clear();
+    for (Component* c : newComponents_) {
+      if (c->destroyed() || !(c->*takes)()) continue;
+      if (c->isActiveAndEnabled()) {
+        newListed_.push_back(c);
+      } else {
+        c->state_ |= off;
+      }
+    }
+    return !newListed_.empty();
+  };
+  if (joining(&Component::takesFrames, Component::kOffFrameList)) mergeInto(frameList_, newListed_);
+  if (joining(&Component::takesPhysicsSteps, Component::kOffPhysicsList)) mergeInto(physicsList_, newListed_);
   newComponents_.clear();
 }
 
@@ -236,28 +283,44 @@ void Engine::RunFixedSteps() {
 void Engine::RunPhysicsStep(float step) {
   time_.stepDelta_ = step;
   time_.inPhysicsStep_ = true;
-  const size_t n = physicsList_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kPrefetchAhead < n) __builtin_prefetch(physicsList_[i + kPrefetchAhead]);
+  // A component woken by an earlier one's call joins the list at once (Relist
+  // moves the pass along with it).
+  pass_ = {&physicsList_, 0, physicsList_.size()};
+  for (; pass_.index < pass_.end; ++pass_.index) {
+    const size_t i = pass_.index;
+    if (i + kPrefetchAhead < pass_.end) __builtin_prefetch(physicsList_[i + kPrefetchAhead]);
     Component* c = physicsList_[i];
-    if (c->destroyed() || !c->takesPhysicsSteps() || !c->started() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->takesPhysicsSteps()) continue;
+    if (!c->isActiveAndEnabled()) {
+      ++physicsListStale_;
+      continue;
+    }
+    if (!c->started()) continue;
     c->OnPhysicsStep();
     if (!c->takesPhysicsSteps()) ++physicsListStale_;
   }
+  pass_ = {};
   physics_->Step(step);
   time_.inPhysicsStep_ = false;
 }
 
 void Engine::RunFrameCallbacks() {
   CompactComponentLists();
-  const size_t n = frameList_.size();
-  for (size_t i = 0; i < n; ++i) {
-    if (i + kPrefetchAhead < n) __builtin_prefetch(frameList_[i + kPrefetchAhead]);
+  pass_ = {&frameList_, 0, frameList_.size()};
+  for (; pass_.index < pass_.end; ++pass_.index) {
+    const size_t i = pass_.index;
+    if (i + kPrefetchAhead < pass_.end) __builtin_prefetch(frameList_[i + kPrefetchAhead]);
     Component* c = frameList_[i];
-    if (c->destroyed() || !c->takesFrames() || !c->started() || !c->isActiveAndEnabled()) continue;
+    if (c->destroyed() || !c->takesFrames()) continue;
+    if (!c->isActiveAndEnabled()) {
+      ++frameListStale_;
+      continue;
+    }
+    if (!c->started()) continue;
     c->OnFrame();
     if (!c->takesFrames()) ++frameListStale_;
   }
+  pass_ = {};
 }
 
 // ------------------------------------------------------------------ destruction

@@ -150,10 +150,13 @@ class Engine {
   // Takes a new component into the callback lists; returns its creation index.
   uint64_t RegisterComponent(Component* c);
   // A component that waits for its first frame (not created, or not active and
-  // enabled) is left out of the engine's passes until this is called for it:
-  // on creation, enabling and activation. Cheap for any other component.
+  // enabled), or that left the callback lists while not active and enabled, is
+  // left out of the engine's passes until this is called for it: on creation,
+  // enabling and activation. Cheap for any other component.
   void WakeFirstFrame(Component* c) {
-    if (c->state_ & Component::kFirstFrameParked) ListForFirstFrame(c);
+    if (c->state_ & (Component::kFirstFrameParked | Component::kOffFrameList | Component::kOffPhysicsList)) {
+      Wake(c);
+    }
   }
   // A count that changes whenever the object tree or the interface components
   // in it (rects, canvases, canvas groups) change: reparenting, adding one of
@@ -205,6 +208,13 @@ class Engine {
   };
 
   void ListForFirstFrame(Component* c);
+  void Wake(Component* c);
+  // Puts `c` back into `list` in callback order; a pass under way over that
+  // list still reaches it if it runs after the component being called.
+  void Relist(std::vector<Component*>& list, Component* c);
+  // Takes out of a callback list what no longer takes its calls, and what is
+  // not active and enabled now (marked `off`, so that waking lists it again).
+  static void DropFromList(std::vector<Component*>& list, bool (Component::*takes)() const, uint8_t off);
   void AdvanceTime(double realDeltaSeconds);
   void RunFirstFrames();
   void RunFixedSteps();
@@ -253,8 +263,18 @@ class Engine {
   // after one call; the passes skip it and the list drops it later).
   std::vector<Component*> frameList_;
   std::vector<Component*> physicsList_;
-  size_t frameListStale_ = 0;    // entries that stopped taking calls, still listed
+  // Entries that stopped taking calls, or were passed over as not active and
+  // enabled, since the list was last cleared of them (a hint, not a count).
+  size_t frameListStale_ = 0;
   size_t physicsListStale_ = 0;
+  // The pass under way over a callback list: the entry being called and the
+  // end of what it visits.
+  struct Pass {
+    std::vector<Component*>* list = nullptr;
+    size_t index = 0, end = 0;
+  };
+  Pass pass_;
+  std::vector<Component*> newListed_;  // new components joining one list, in callback order
   std::vector<Component*> newComponents_;
   std::vector<Component*> firstFramePending_;
   std::vector<Component*> firstFrameBatch_;

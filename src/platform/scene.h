@@ -170,13 +170,7 @@ class Object : public Tracked {
   // Adds a component of type T. On an object that is being built by a template
   // or is inactive, OnCreate waits; otherwise it runs at once.
   template <class T>
-  T* AddComponent() {
-    static_assert(std::is_base_of_v<Component, T>);
-    auto owned = std::make_unique<T>();
-    T* raw = owned.get();
-    Attach(std::move(owned), typeid(T));
-    return raw;
-  }
+  T* AddComponent();
   // First component that is a T (dynamic type test: works for interfaces too;
   // the engine classes with a kind of their own are found by their kind).
   template <class T>
@@ -324,11 +318,16 @@ class Component : public Tracked {
   // engine lists it again only when it is created, enabled or activated
   // (Engine::WakeFirstFrame). kMayHaveRoutines / kMayHaveInvokes: the
   // scheduler may hold routines / delayed calls of it (clear: it holds none,
-  // so stopping them needs no search). One byte, so that a component stays 64 bytes.
+  // so stopping them needs no search). kOffFrameList / kOffPhysicsList: it
+  // takes those calls but left the engine's list of them while not active and
+  // enabled; it joins it again once it is both (Engine::WakeFirstFrame).
+  // One byte, so that a component stays 64 bytes.
   static constexpr uint8_t kObjectActive = 1;
   static constexpr uint8_t kFirstFrameParked = 2;
   static constexpr uint8_t kMayHaveRoutines = 4;
   static constexpr uint8_t kMayHaveInvokes = 8;
+  static constexpr uint8_t kOffFrameList = 16;
+  static constexpr uint8_t kOffPhysicsList = 32;
   uint8_t state_ = kObjectActive;
   uint8_t wants_ = kWantsFrame | kWantsPhysics;
   Kind kind_ = Kind::Other;
@@ -454,6 +453,23 @@ class Scene {
 // page downloads).
 using ComponentOrder = bool (*)(const Component*, const Component*);
 void StableSortComponents(std::vector<Component*>& list, ComponentOrder before);
+
+template <class T>
+T* Object::AddComponent() {
+  static_assert(std::is_base_of_v<Component, T>);
+  auto owned = std::make_unique<T>();
+  T* raw = owned.get();
+  // A type that keeps the base's OnFrame / OnPhysicsStep never takes those
+  // calls: it joins neither pass.
+  if constexpr (std::is_same_v<decltype(&T::OnFrame), void (Component::*)()>) {
+    owned->wants_ &= static_cast<uint8_t>(~Component::kWantsFrame);
+  }
+  if constexpr (std::is_same_v<decltype(&T::OnPhysicsStep), void (Component::*)()>) {
+    owned->wants_ &= static_cast<uint8_t>(~Component::kWantsPhysics);
+  }
+  Attach(std::move(owned), typeid(T));
+  return raw;
+}
 
 template <class T>
 T* Object::GetComponent() const {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/headless/headless.h"
@@ -482,6 +483,77 @@ TEST_F(EngineTest, AWaitingFirstFrameComesAfterEachWayOfBecomingActive) {
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "r:first"), 0);
     EXPECT_EQ(std::count(ev.begin(), ev.end(), "r:frame"), 2);
   }
+}
+
+// Components that sat inactive or disabled long enough to leave the engine's
+// callback lists take their calls again in callback order once woken; one
+// woken by a component's own call still gets this pass's call if it runs
+// after that component, and not if it runs before.
+TEST_F(EngineTest, WokenComponentsTakeTheirCallsInOrderWithinThePassThatWokeThem) {
+  struct Waker : Recorder {
+    std::function<void()> wake;
+    void OnFrame() override {
+      Recorder::OnFrame();
+      if (auto w = std::exchange(wake, nullptr)) w();
+    }
+  };
+  engine.SetExecutionOrder<Early>(-10);
+  Object* early = nullptr;
+  Object* late = nullptr;
+  Recorder* disabled = nullptr;
+  Waker* waker = nullptr;
+  std::vector<Object*> idle;
+  Load([&](Scene& s) {
+    early = s.CreateObject("early");
+    early->AddComponent<Early>()->label = "early";
+    waker = s.CreateObject("waker")->AddComponent<Waker>();
+    waker->label = "waker";
+    for (int i = 0; i < 200; ++i) {
+      idle.push_back(s.CreateObject("idle"));
+      idle.back()->AddComponent<Recorder>()->label = "idle";
+    }
+    disabled = s.CreateObject("disabled")->AddComponent<Recorder>();
+    disabled->label = "disabled";
+    late = s.CreateObject("late");
+    late->AddComponent<Recorder>()->label = "late";
+  });
+  platform.Step(2);  // all started
+  early->SetActive(false);
+  late->SetActive(false);
+  disabled->SetEnabled(false);
+  for (Object* o : idle) o->SetActive(false);
+  platform.Step(4);  // long enough for the lists to let them go
+  Take();
+  waker->wake = [&] {
+    early->SetActive(true);
+    late->SetActive(true);
+    disabled->SetEnabled(true);
+  };
+  // Frames of 1/60 s hold a fixed step of 0.02 s or none.
+  const auto without = [](std::vector<std::string> ev, const std::string& suffix) {
+    std::erase_if(ev, [&](const std::string& e) { return e.ends_with(suffix); });
+    return ev;
+  };
+  platform.Step(1);
+  EXPECT_EQ(without(Take(), ":physics"), (std::vector<std::string>{"waker:frame", "early:enable", "late:enable",
+                                                                   "disabled:enable", "disabled:frame", "late:frame"}));
+  platform.Step(3);
+  const auto ev3 = Take();
+  const auto times = [](size_t n, const std::vector<std::string>& round) {
+    std::vector<std::string> all;
+    for (size_t i = 0; i < n; ++i) all.insert(all.end(), round.begin(), round.end());
+    return all;
+  };
+  const auto steps = without(ev3, ":frame");
+  EXPECT_FALSE(steps.empty());
+  EXPECT_EQ(steps, times(steps.size() / 4, {"early:physics", "waker:physics", "disabled:physics", "late:physics"}));
+  EXPECT_EQ(without(ev3, ":physics"), times(3, {"early:frame", "waker:frame", "disabled:frame", "late:frame"}));
+  // Woken during a physics step: it waits for the next pass of its own callback.
+  idle[0]->SetActive(true);
+  Take();
+  platform.Step(1);
+  auto ev = Take();
+  EXPECT_EQ(std::count(ev.begin(), ev.end(), "idle:frame"), 1);
 }
 
 TEST_F(EngineTest, PauseAndQuitReachEveryComponentAndFlush) {
