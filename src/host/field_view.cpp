@@ -16,7 +16,7 @@ bool BlockingRect(const Object& o, int w, int h, Vec4* rect) {
   if (!r) return false;
   const Graphic* g = o.GetComponent<Graphic>();
   const Button* b = o.GetComponent<Button>();
-  const bool takes = (g && g->raycastTarget && g->Visible()) || (b && b->enabled());
+  const bool takes = (g && g->raycastTarget() && g->Visible()) || (b && b->enabled());
   if (!takes) return false;
   bool blocks = true, canvasOn = false;
   for (const Transform* t = &o.transform(); t && blocks; t = t->parent()) {
@@ -34,10 +34,11 @@ void CollectBlockingRects(Engine& engine, std::vector<Vec4>* out) {
   out->clear();
   const int w = engine.input().screenWidth(), h = engine.input().screenHeight();
   Vec4 rect;
-  // Only objects with a graphic or a button can take touches; the scene lists
-  // those components in scene order, an object's next to each other.
+  // Only objects with a button or a graphic that is a raycast target can take
+  // touches; the scene lists those components in scene order, an object's
+  // next to each other.
   const Object* last = nullptr;
-  for (const Component* c : engine.scene().interfaceComponents()) {
+  for (const Component* c : engine.scene().touchComponents()) {
     const Object& o = c->object();
     if (&o == last) continue;
     last = &o;

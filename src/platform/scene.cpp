@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/prefs.h"
 #include "platform/scheduler.h"
+#include "platform/ui.h"
 
 namespace eh {
 
@@ -188,20 +189,50 @@ bool Scene::InSceneOrder(const Component* a, const Component* b) {
                                               : a->seq_ < b->seq_;
 }
 
+namespace {
+void InsertInSceneOrder(std::vector<Component*>& list, Component* c,
+                        bool (*inSceneOrder)(const Component*, const Component*)) {
+  // Usually the new one goes last.
+  if (list.empty() || inSceneOrder(list.back(), c)) {
+    list.push_back(c);
+  } else {
+    list.insert(std::upper_bound(list.begin(), list.end(), c, inSceneOrder), c);
+  }
+}
+
+void EraseInSceneOrder(std::vector<Component*>& list, Component* c,
+                       bool (*inSceneOrder)(const Component*, const Component*)) {
+  const auto at = std::lower_bound(list.begin(), list.end(), c, inSceneOrder);
+  if (at != list.end() && *at == c) list.erase(at);
+}
+}  // namespace
+
 void Scene::ListInterfaceComponent(Component* c) {
   if (!IsInterfaceKind(c->kind())) return;
-  // Usually the new one goes last.
-  if (interface_.empty() || InSceneOrder(interface_.back(), c)) {
-    interface_.push_back(c);
+  InsertInSceneOrder(interface_, c, InSceneOrder);
+  if (c->kind() == Component::Kind::Graphic) {
+    auto* g = static_cast<Graphic*>(c);
+    g->touchListed_ = false;
+    if (g->raycastTarget()) ListTouchComponent(g);
   } else {
-    interface_.insert(std::upper_bound(interface_.begin(), interface_.end(), c, InSceneOrder), c);
+    InsertInSceneOrder(touch_, c, InSceneOrder);
   }
+}
+
+void Scene::ListTouchComponent(Graphic* g) {
+  g->touchListed_ = true;
+  InsertInSceneOrder(touch_, g, InSceneOrder);
 }
 
 void Scene::UnlistInterfaceComponent(Component* c) {
   if (!IsInterfaceKind(c->kind())) return;
-  const auto at = std::lower_bound(interface_.begin(), interface_.end(), c, InSceneOrder);
-  if (at != interface_.end() && *at == c) interface_.erase(at);
+  EraseInSceneOrder(interface_, c, InSceneOrder);
+  if (c->kind() == Component::Kind::Graphic) {
+    auto* g = static_cast<Graphic*>(c);
+    if (!g->touchListed_) return;
+    g->touchListed_ = false;
+  }
+  EraseInSceneOrder(touch_, c, InSceneOrder);
 }
 
 Scene::~Scene() {
@@ -451,6 +482,7 @@ void Scene::FreeDestroyed() {
   waitingObjects_ = 0;
   waitingComponents_ = 0;
   std::erase_if(interface_, [](const Component* c) { return c->destroyed_; });
+  std::erase_if(touch_, [](const Component* c) { return c->destroyed_; });
   // Components that left live objects go first, then destroyed objects (with
   // their components), each in scene order.
   graveyard_.clear();
@@ -478,9 +510,9 @@ std::vector<std::unique_ptr<Object>> Scene::TakeTrees(const std::vector<Object*>
   for (auto& o : objects_) {
     if (!o->destroyed_ && isKept(o.get())) kept.push_back(std::move(o));
   }
-  std::erase_if(interface_, [&](const Component* c) {
-    return !c->object_->destroyed_ && isKept(c->object_);
-  });
+  const auto leaves = [&](const Component* c) { return !c->object_->destroyed_ && isKept(c->object_); };
+  std::erase_if(interface_, leaves);
+  std::erase_if(touch_, leaves);
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   for (auto& o : objects_) {
     if (!o->destroyed_ && !o->transform_.parent() && !o->destroyQueued_) {

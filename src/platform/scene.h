@@ -36,6 +36,7 @@ class Engine;
 class Scene;
 class Object;
 class Component;
+class Graphic;
 
 namespace detail {
 // T declares a kind of its own (not one inherited from a base class).
@@ -293,6 +294,8 @@ class Component : public Tracked {
 
  protected:
   void SetKind(Kind k) { kind_ = k; }
+  // Added to an object (false inside the constructor).
+  bool attached() const { return object_ != nullptr; }
 
  private:
   friend class Object;
@@ -395,6 +398,10 @@ class Scene {
   // are added and freed: what a walk of objects() would find, destroyed ones
   // included until they are freed. The interface's hit tests walk this.
   const std::vector<Component*>& interfaceComponents() const { return interface_; }
+  // The part of interfaceComponents() that may take touches, in the same
+  // order: the buttons, and the graphics that were raycast targets when listed
+  // or became one since (one that stopped stays; the touch tests ask each).
+  const std::vector<Component*>& touchComponents() const { return touch_; }
 
   // Engine side. Runs the scene's builder, then the creation callbacks of what it made.
   void Build(const std::function<void(Scene&)>& builder);
@@ -424,7 +431,9 @@ class Scene {
   void DestroyTree(Object* root);
   void DestroyComponent(Component* c);
   friend class Object;
+  friend class Graphic;
   void ListInterfaceComponent(Component* c);
+  void ListTouchComponent(Graphic* g);
   void UnlistInterfaceComponent(Component* c);
   static bool InSceneOrder(const Component* a, const Component* b);
 
@@ -432,6 +441,7 @@ class Scene {
   std::string name_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> interface_;  // see interfaceComponents()
+  std::vector<Component*> touch_;      // see touchComponents()
   std::vector<std::unique_ptr<Object>> freeing_;  // FreeDestroyed's scratch
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

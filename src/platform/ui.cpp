@@ -189,6 +189,12 @@ Color Graphic::EffectiveColor() const {
   return c;
 }
 
+void Graphic::SetRaycastTarget(bool on) {
+  raycastTarget_ = on;
+  // A graphic that starts taking touches joins the touch tests' list.
+  if (on && !touchListed_ && attached() && !destroyed()) scene().ListTouchComponent(this);
+}
+
 bool Graphic::Visible() const {
   if (!isActiveAndEnabled()) return false;
   const Enclosure e = Enclose(object());
@@ -245,7 +251,7 @@ bool OnShownObject(const Component& c) {
 
 // True when a graphic takes touches at a canvas point; gives its sorting order.
 bool GraphicTakes(const Graphic& g, Vec2 canvasPoint, int* sortingOrder) {
-  if (!g.raycastTarget || !g.isActiveAndEnabled()) return false;
+  if (!g.raycastTarget() || !g.isActiveAndEnabled()) return false;
   const auto* rect = g.GetComponent<UIRect>();
   if (!rect) return false;
   const Enclosure e = Enclose(g.object());
@@ -262,7 +268,7 @@ namespace {
 // False for a graphic that takes no touches (most texts): the touch tests pass
 // over it before they read its object.
 bool MayTakeTouches(const Component& c) {
-  return c.kind() != Component::Kind::Graphic || static_cast<const Graphic&>(c).raycastTarget;
+  return c.kind() != Component::Kind::Graphic || static_cast<const Graphic&>(c).raycastTarget();
 }
 
 // Asks for the lines of the interface component `ahead` places on that
@@ -283,7 +289,7 @@ void PrefetchAhead(const std::vector<Component*>& list, size_t i) {
 bool UISystem::IsScreenPointOverUI(Vec2 pixel) const {
   const Input& in = engine_->input();
   const Vec2 p = MapCanvas(in.screenWidth(), in.screenHeight()).ToCanvas(pixel);
-  const std::vector<Component*>& list = engine_->scene().interfaceComponents();
+  const std::vector<Component*>& list = engine_->scene().touchComponents();
   for (size_t i = 0; i < list.size(); ++i) {
     PrefetchAhead(list, i);
     const Component* c = list[i];
@@ -314,7 +320,7 @@ Button* UISystem::TopButtonAt(Vec2 pixel) const {
   Component* top = nullptr;
   int topOrder = 0;
   // Scene order is back to front, so on equal sorting orders a later hit wins.
-  const std::vector<Component*>& list = engine_->scene().interfaceComponents();
+  const std::vector<Component*>& list = engine_->scene().touchComponents();
   for (size_t i = 0; i < list.size(); ++i) {
     PrefetchAhead(list, i);
     Component* c = list[i];

@@ -125,7 +125,9 @@ class Graphic : public Component {
   static constexpr Kind kOwnKind = Kind::Graphic;
   Graphic() { SetKind(kOwnKind); }
   Color color{1.f};
-  bool raycastTarget = true;  // takes touches (and so blocks them from the world)
+  // Takes touches (and so blocks them from the world).
+  bool raycastTarget() const { return raycastTarget_; }
+  void SetRaycastTarget(bool on);
   // Meant to hide what is drawn under it (a dimming, a blocker, a white-out, a
   // panel over its bar): layout checks pass over what such a layer covers.
   bool coversBelow = false;
@@ -133,13 +135,18 @@ class Graphic : public Component {
   Color EffectiveColor() const;
   // Drawn and touchable: active, enabled, under an enabled canvas, group alpha > 0.
   bool Visible() const;
+
+ private:
+  friend class Scene;
+  bool raycastTarget_ = true;
+  bool touchListed_ = false;  // in its scene's touchComponents()
 };
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
 class Text : public Graphic {
  public:
-  Text() { raycastTarget = false; }
+  Text() { SetRaycastTarget(false); }
   std::string text;
   float fontSize = 48.f;  // canvas units
   TextAnchor alignment = TextAnchor::MiddleCenter;

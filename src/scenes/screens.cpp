@@ -285,7 +285,7 @@ void BuildReloadCover(Scene& scene, const HudData& hud) {
   auto* img = cover->AddComponent<Image>();
   img->sprite = kSquare;
   img->color = Color(1.f, 0.97f, 0.9f, 1.f);
-  img->raycastTarget = true;
+  img->SetRaycastTarget(true);
   img->coversBelow = true;
   Object* label = scene.CreateObject("reload.text", &cover->transform());
   auto* lr = label->AddComponent<UIRect>();

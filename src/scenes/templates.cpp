@@ -225,7 +225,7 @@ void BuildCoin(Object& root) {
   rect->sizeDelta = Vec2(84.f, 84.f);
   auto* image = root.AddComponent<Image>();
   image->sprite = "coin";
-  image->raycastTarget = false;
+  image->SetRaycastTarget(false);
   image->color = Color(1.f, 0.85f, 0.3f, 1.f);
   root.AddComponent<UICoin>();
 }

@@ -36,7 +36,7 @@ Image* Ui::Img(Object* o, const std::string& sprite, const Color& color, bool ra
   auto* img = o->AddComponent<Image>();
   img->sprite = sprite;
   img->color = color;
-  img->raycastTarget = raycast;
+  img->SetRaycastTarget(raycast);
   return img;
 }
 

@@ -45,7 +45,7 @@ std::string TopGraphicAt(Engine& engine, Vec2 pixel) {
     if (o->destroyed() || !o->activeInHierarchy()) continue;
     const Graphic* g = o->GetComponent<Graphic>();
     const UIRect* r = o->GetComponent<UIRect>();
-    if (!g || !r || !g->raycastTarget || !g->Visible() || !RectContains(r->CanvasRect(), p)) continue;
+    if (!g || !r || !g->raycastTarget() || !g->Visible() || !RectContains(r->CanvasRect(), p)) continue;
     bool blocks = true;
     const Canvas* canvas = nullptr;
     for (const Transform* t = &o->transform(); t; t = t->parent()) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/engine.h"
 
 namespace eh {
@@ -449,11 +451,11 @@ TEST_F(UITest, TopmostElementTakesTheTap) {
   UIRect* panel = MakeRect("panel", &root(), {250, 250}, {60, 60});
   auto* panelImage = panel->object().AddComponent<Image>();
   EXPECT_EQ(engine.ui().ButtonAt(Px({240, 250})), nullptr);
-  panelImage->raycastTarget = false;
+  panelImage->SetRaycastTarget(false);
   EXPECT_EQ(engine.ui().ButtonAt(Px({240, 250})), lower);
   // A group that lets touches through hides its buttons from taps.
   auto* pass = panel->object().AddComponent<CanvasGroup>();
-  panelImage->raycastTarget = true;
+  panelImage->SetRaycastTarget(true);
   pass->blocksRaycasts = false;
   EXPECT_EQ(engine.ui().ButtonAt(Px({240, 250})), lower);
   // A disabled button on top stops the tap too.
@@ -487,8 +489,23 @@ TEST_F(UITest, PointerOverUIOnlyForBlockingRaycastTargets) {
   group->alpha = 0.f;
   EXPECT_FALSE(ui.IsPointerOverUI(3));
   group->alpha = 1.f;
-  img->raycastTarget = false;
+  img->SetRaycastTarget(false);
   EXPECT_FALSE(ui.IsPointerOverUI(3));
+
+  // A label made a raycast target takes touches from then on, and the touch
+  // tests' list holds it once however often it is switched, until it goes.
+  auto* label = t->object().GetComponent<Text>();
+  const auto& touchList = engine.scene().touchComponents();
+  EXPECT_EQ(std::count(touchList.begin(), touchList.end(), label), 0);
+  label->SetRaycastTarget(true);
+  label->SetRaycastTarget(false);
+  EXPECT_FALSE(ui.IsScreenPointOverUI(Px({600, 600})));
+  label->SetRaycastTarget(true);
+  EXPECT_TRUE(ui.IsScreenPointOverUI(Px({600, 600})));
+  EXPECT_EQ(std::count(touchList.begin(), touchList.end(), label), 1);
+  engine.scene().Destroy(&t->object());
+  EXPECT_FALSE(ui.IsScreenPointOverUI(Px({600, 600})));
+  EXPECT_EQ(std::count(touchList.begin(), touchList.end(), label), 0);
 }
 
 TEST_F(UITest, GraphicsComeInDrawingOrder) {
