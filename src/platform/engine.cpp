@@ -96,7 +96,7 @@ int Engine::ExecutionOrderOf(const std::type_info& t) const {
 Camera* Engine::mainCamera() {
   // Renderers and bots ask every frame: keep the answer while it still holds.
   if (Camera* cached = mainCamera_.get()) {
-    if (cached->isActiveAndEnabled() && cached->object().tag == "MainCamera") return cached;
+    if (cached->isActiveAndEnabled() && cached->object().CompareTag("MainCamera")) return cached;
   }
   mainCamera_.reset();
   Camera* first = nullptr;
@@ -105,7 +105,7 @@ Camera* Engine::mainCamera() {
     for (auto& c : o->components()) {
       auto* cam = dynamic_cast<Camera*>(c.get());
       if (!cam || !cam->enabled()) continue;
-      if (o->tag == "MainCamera") {
+      if (o->CompareTag("MainCamera")) {
         mainCamera_ = cam;
         return cam;
       }

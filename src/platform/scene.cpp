@@ -172,8 +172,49 @@ Scene::Scene(Engine* engine, std::string name, std::vector<std::unique_ptr<Objec
     : engine_(engine), name_(std::move(name)), objects_(std::move(adopted)) {
   for (auto& o : objects_) {
     o->scene_ = this;
+    ListTagged(o.get());
     for (auto& c : o->components_) ListInterfaceComponent(c.get());
   }
+}
+
+namespace {
+constexpr std::string_view kUntagged = "Untagged";
+bool ObjectsInSceneOrder(const Object* a, const Object* b) { return a->creationIndex() < b->creationIndex(); }
+}  // namespace
+
+void Object::SetTag(std::string tag) {
+  if (tag == tag_) return;
+  scene_->UnlistTagged(this);
+  tag_ = std::move(tag);
+  scene_->ListTagged(this);
+}
+
+const std::vector<Object*>& Scene::Tagged(std::string_view tag) const {
+  static const std::vector<Object*> kNone;
+  const auto it = tagged_.find(tag);
+  return it == tagged_.end() ? kNone : it->second;
+}
+
+void Scene::ListTagged(Object* o) {
+  if (o->tag_ == kUntagged) return;
+  auto it = tagged_.find(o->tag_);
+  if (it == tagged_.end()) it = tagged_.emplace(o->tag_, std::vector<Object*>()).first;
+  std::vector<Object*>& list = it->second;
+  // Usually the new one goes last.
+  if (list.empty() || ObjectsInSceneOrder(list.back(), o)) {
+    list.push_back(o);
+  } else {
+    list.insert(std::upper_bound(list.begin(), list.end(), o, ObjectsInSceneOrder), o);
+  }
+}
+
+void Scene::UnlistTagged(Object* o) {
+  if (o->tag_ == kUntagged) return;
+  const auto it = tagged_.find(o->tag_);
+  if (it == tagged_.end()) return;
+  std::vector<Object*>& list = it->second;
+  const auto at = std::lower_bound(list.begin(), list.end(), o, ObjectsInSceneOrder);
+  if (at != list.end() && *at == o) list.erase(at);
 }
 
 namespace {
@@ -483,6 +524,7 @@ void Scene::FreeDestroyed() {
   waitingComponents_ = 0;
   std::erase_if(interface_, [](const Component* c) { return c->destroyed_; });
   std::erase_if(touch_, [](const Component* c) { return c->destroyed_; });
+  for (auto& [tag, list] : tagged_) std::erase_if(list, [](const Object* o) { return o->destroyed_; });
   // Components that left live objects go first, then destroyed objects (with
   // their components), each in scene order.
   graveyard_.clear();
@@ -513,6 +555,9 @@ std::vector<std::unique_ptr<Object>> Scene::TakeTrees(const std::vector<Object*>
   const auto leaves = [&](const Component* c) { return !c->object_->destroyed_ && isKept(c->object_); };
   std::erase_if(interface_, leaves);
   std::erase_if(touch_, leaves);
+  for (auto& [tag, list] : tagged_) {
+    std::erase_if(list, [&](const Object* o) { return !o->destroyed_ && isKept(o); });
+  }
   objects_.erase(std::remove(objects_.begin(), objects_.end(), nullptr), objects_.end());
   for (auto& o : objects_) {
     if (!o->destroyed_ && !o->transform_.parent() && !o->destroyQueued_) {

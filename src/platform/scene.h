@@ -17,6 +17,7 @@
 #include <cassert>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -152,8 +153,10 @@ class Object : public Tracked {
 
  public:
   std::string name;
-  std::string tag = "Untagged";
   int layer = 0;
+  // The object's tag; the scene lists the objects of each tag but "Untagged".
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag);
 
   Transform& transform() { return transform_; }
   const Transform& transform() const { return transform_; }
@@ -184,7 +187,7 @@ class Object : public Tracked {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-  bool CompareTag(std::string_view t) const { return tag == t; }
+  bool CompareTag(std::string_view t) const { return tag_ == t; }
 
   // Internal: the interface's canvases and canvas groups on this object and its
   // ancestors, nearest first, as found when Engine::interfaceStructure() was
@@ -212,6 +215,7 @@ class Object : public Tracked {
   void RefreshActiveCache();
 
   Scene* scene_;
+  std::string tag_ = "Untagged";
   std::vector<std::unique_ptr<Component>> components_;
   uint64_t seq_;  // order of creation among the engine's objects (= scene order)
   mutable std::unique_ptr<InterfaceEnclosers> interfaceEnclosers_;  // made when first needed
@@ -402,6 +406,9 @@ class Scene {
   // order: the buttons, and the graphics that were raycast targets when listed
   // or became one since (one that stopped stays; the touch tests ask each).
   const std::vector<Component*>& touchComponents() const { return touch_; }
+  // The objects tagged `tag` in scene order, destroyed ones included until
+  // they are freed; empty for "Untagged" (those are not listed).
+  const std::vector<Object*>& Tagged(std::string_view tag) const;
 
   // Engine side. Runs the scene's builder, then the creation callbacks of what it made.
   void Build(const std::function<void(Scene&)>& builder);
@@ -434,6 +441,8 @@ class Scene {
   friend class Graphic;
   void ListInterfaceComponent(Component* c);
   void ListTouchComponent(Graphic* g);
+  void ListTagged(Object* o);
+  void UnlistTagged(Object* o);
   void UnlistInterfaceComponent(Component* c);
   static bool InSceneOrder(const Component* a, const Component* b);
 
@@ -442,6 +451,7 @@ class Scene {
   std::vector<std::unique_ptr<Object>> objects_;
   std::vector<Component*> interface_;  // see interfaceComponents()
   std::vector<Component*> touch_;      // see touchComponents()
+  std::map<std::string, std::vector<Object*>, std::less<>> tagged_;  // see Tagged()
   std::vector<std::unique_ptr<Object>> freeing_;  // FreeDestroyed's scratch
   std::vector<Object*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;

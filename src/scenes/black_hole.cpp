@@ -95,14 +95,14 @@ void BuildTriggers(Scene& scene, const BlackHoleData& bh, const BlackHoleRefs& r
   player->tornadoAreaOfInfluenceViusal = areaVisual;
 
   Object* center = scene.CreateObject("Center", hole);
-  center->tag = "BlackHoleCenter";
+  center->SetTag("BlackHoleCenter");
   auto* centerCollider = center->AddComponent<SphereCollider>();
   centerCollider->isTrigger = true;
   centerCollider->radius = bh.centerRadius;
   player->tornadoCenter = &center->transform();
 
   Object* spell = scene.CreateObject("Spell", hole);
-  spell->tag = "BlackHoleCenter";
+  spell->SetTag("BlackHoleCenter");
   auto* spellCollider = spell->AddComponent<CapsuleCollider>();
   spellCollider->isTrigger = true;
   spellCollider->radius = player->defaultSpellRadius;
@@ -158,7 +158,7 @@ void BuildHelpers(Scene& scene, const BlackHoleData& bh, Transform* hole) {
 BlackHoleRefs BuildBlackHole(Scene& scene, const BlackHoleData& bh, Transform* plane) {
   BlackHoleRefs refs;
   refs.hole = scene.CreateObject("BlackHole");
-  refs.hole->tag = "Player";
+  refs.hole->SetTag("Player");
   refs.player = refs.hole->AddComponent<PlayerController>();
   refs.visuals = refs.hole->AddComponent<TornadoVisualController>();
   auto* area = refs.hole->AddComponent<SphereCollider>();

@@ -81,7 +81,7 @@ void BuildObstacle(Engine& engine, Object& root, const ObstacleData& def, const 
   Scene& scene = root.scene();
   const StagesData& stages = data.stages;
   root.name = def.name;
-  root.tag = "Obstacles";
+  root.SetTag("Obstacles");
   const float size = def.size;
   root.transform().localScale = Vec3(size);
 
@@ -187,7 +187,7 @@ void BuildAlien(Engine& engine, Object& root, const GameData& data) {
   Scene& scene = root.scene();
   const AlienData& def = data.alien;
   root.name = kAlienTemplate;
-  root.tag = "Alien";
+  root.SetTag("Alien");
   root.transform().localScale = Vec3(def.sizeByStage[0]);
   root.AddComponent<SphereCollider>()->radius = 0.6f;
   auto* alien = root.AddComponent<Alien>();

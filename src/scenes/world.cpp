@@ -78,7 +78,7 @@ Camera* BuildCamera(Scene& scene, const CameraData& cam) {
   rig->transform().localPosition = Vec3(0.f, kCameraHeight, 0.f);
   rig->AddComponent<GameCamera>()->zBossFightPosition = cam.zBossFightPosition;
   Object* camObj = scene.CreateObject("MainCamera", &rig->transform());
-  camObj->tag = "MainCamera";
+  camObj->SetTag("MainCamera");
   camObj->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));
   auto* camera = camObj->AddComponent<Camera>();
   camera->orthographic = true;

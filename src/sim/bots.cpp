@@ -204,26 +204,24 @@ class TapperBot : public Bot {
     Alien* alien;
   };
 
-  // The living obstacles and aliens, in scene order. The tag is read first: it
-  // rules out most objects without a look at their flags, which lie elsewhere
-  // in the object; the object a few places on is asked for meanwhile.
+  // The living obstacles and aliens, in scene order, from the scene's lists of
+  // the objects with those tags; the object a few places on is asked for
+  // meanwhile.
   void Rescan(Engine& e) {
     obstacles_.swap(previousObstacles_);
     obstacles_.clear();
     aliens_.clear();
     size_t before = 0;  // place in previousObstacles_, which is in scene order too
-    const auto& objects = e.scene().objects();
-    for (size_t i = 0; i < objects.size(); ++i) {
-      if (i + kScanAhead < objects.size()) Prefetch(&objects[i + kScanAhead]->tag);
-      const Object* o = objects[i].get();
-      const bool obstacle = o->CompareTag("Obstacles");
-      if (!obstacle && !o->CompareTag("Alien")) continue;
+    const std::vector<Object*>& tagged = e.scene().Tagged("Obstacles");
+    for (size_t i = 0; i < tagged.size(); ++i) {
+      if (i + kScanAhead < tagged.size()) Prefetch(tagged[i + kScanAhead]);
+      const Object* o = tagged[i];
       if (o->destroyed() || !o->activeInHierarchy()) continue;
-      if (obstacle) {
-        if (Obstacle* ob = ObstacleOf(*o, &before)) obstacles_.push_back(Seen<Obstacle>::Of(ob, &ob->isDead));
-      } else if (Alien* a = o->GetComponent<Alien>()) {
-        aliens_.push_back(Seen<Alien>::Of(a, &a->isAlive));
-      }
+      if (Obstacle* ob = ObstacleOf(*o, &before)) obstacles_.push_back(Seen<Obstacle>::Of(ob, &ob->isDead));
+    }
+    for (const Object* o : e.scene().Tagged("Alien")) {
+      if (o->destroyed() || !o->activeInHierarchy()) continue;
+      if (Alien* a = o->GetComponent<Alien>()) aliens_.push_back(Seen<Alien>::Of(a, &a->isAlive));
     }
   }
 

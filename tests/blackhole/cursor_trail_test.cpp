@@ -20,7 +20,7 @@ struct TrailScene {
     p.engine().RegisterScene("t", [this, speed](Scene& s) {
       game = s.CreateObject("Game")->AddComponent<GameController>();
       Object* camObj = s.CreateObject("Main Camera");
-      camObj->tag = "MainCamera";
+      camObj->SetTag("MainCamera");
       cam = camObj->AddComponent<Camera>();
       Object* trailObj = s.CreateObject("Trail");
       trailObj->transform().localPosition = kTrailStart;

@@ -49,7 +49,7 @@ TEST_F(PlayerTouchTest, OnlyTheNearestNonTriggerIsHit) {
     low = AddObstacle(s, Vec3(0.f, 0.f, 80.f), Big("low"));
     high = AddObstacle(s, Vec3(0.f, 100.f, 80.f), Big("high"));  // nearer the camera
     Object* veil = s.CreateObject("veil");
-    veil->tag = "Obstacles";
+    veil->SetTag("Obstacles");
     veil->transform().localPosition = Vec3(0.f, 300.f, 80.f);
     auto* c = veil->AddComponent<SphereCollider>();
     c->isTrigger = true;
@@ -89,12 +89,12 @@ TEST_F(PlayerTouchTest, TagDecidesWhatAHitDoes) {
   Load([&](Scene& s) {
     untagged = AddObstacle(s, Vec3(0.f, 0.f, 100.f), Big("plain"));
     Object* ship = s.CreateObject("ship");
-    ship->tag = "Alien";
+    ship->SetTag("Alien");
     ship->transform().localPosition = Vec3(0.f, 0.f, -100.f);
     ship->AddComponent<SphereCollider>()->radius = 4.f;
     alien = ship->AddComponent<Alien>();
   }, false);
-  untagged->object().tag = "Untagged";
+  untagged->object().SetTag("Untagged");
   platform->Step(1);
   const Vec3 at = untagged->transform().position();
   Touch(at.x, at.z);

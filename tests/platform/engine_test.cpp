@@ -385,6 +385,41 @@ TEST_F(EngineTest, SceneLoadKeepsOnlySurvivingObjects) {
   EXPECT_NE(std::find(ev.begin(), ev.end(), "f:loaded two"), ev.end());
 }
 
+// The scene's lists of tagged objects follow every change of tag, keep scene
+// order, drop objects once freed and move with trees kept across a load.
+TEST_F(EngineTest, TaggedObjectsAreListedInSceneOrderThroughRetagsFreesAndLoads) {
+  std::vector<Object*> made;
+  engine.RegisterScene("one", [&](Scene& s) {
+    for (const char* name : {"a", "b", "c", "d"}) made.push_back(s.CreateObject(name));
+  });
+  engine.RegisterScene("two", [](Scene& s) { s.CreateObject("fresh")->SetTag("Rock"); });
+  engine.LoadScene("one");
+  Scene& one = engine.scene();
+  const auto names = [&](std::string_view tag) {
+    std::vector<std::string> out;
+    for (const Object* o : engine.scene().Tagged(tag)) out.push_back(o->name);
+    return out;
+  };
+  made[2]->SetTag("Rock");
+  made[0]->SetTag("Rock");  // listed in scene order, not in the order tagged
+  made[3]->SetTag("Ship");
+  made[1]->SetTag("Rock");
+  made[1]->SetTag("Rock");  // the same tag again changes nothing
+  EXPECT_EQ(names("Rock"), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(names("Ship"), (std::vector<std::string>{"d"}));
+  EXPECT_TRUE(names("Untagged").empty());
+  made[0]->SetTag("Ship");
+  EXPECT_EQ(names("Rock"), (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(names("Ship"), (std::vector<std::string>{"a", "d"}));
+  one.Destroy(made[1]);  // outside a frame: destroyed and freed at once
+  EXPECT_EQ(names("Rock"), (std::vector<std::string>{"c"}));
+  engine.KeepAcrossLoads(made[3]);
+  engine.LoadScene("two");
+  platform.Step(1);
+  EXPECT_EQ(names("Rock"), (std::vector<std::string>{"fresh"}));
+  EXPECT_EQ(names("Ship"), (std::vector<std::string>{"d"}));
+}
+
 // The singleton rule: a newcomer takes an empty or destroyed place, else removes itself.
 class Single : public Component {
  public:

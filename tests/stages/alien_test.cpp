@@ -16,7 +16,7 @@ class AlienTest : public StagesTest {
     effect.build = [](Object&) {};
     ship.name = "alien";
     ship.build = [this](Object& o) {
-      o.tag = "Alien";
+      o.SetTag("Alien");
       auto* alien = o.AddComponent<Alien>();
       alien->movementSpeedByStage = speeds;
       alien->sizeByStage = sizes;

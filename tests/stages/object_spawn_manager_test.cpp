@@ -81,7 +81,7 @@ TEST_F(SpawnManagerTest, SpawnPointsNeverRepeatAndFavourTheNextOne) {
 }
 
 TEST_F(SpawnManagerTest, TooBigEntryDrawnSpawnsNothingThatAttempt) {
-  ObjectTemplate big{"big", [](Object& o) { o.tag = "Obstacles"; }};
+  ObjectTemplate big{"big", [](Object& o) { o.SetTag("Obstacles"); }};
   Load([&](ObjectSpawnManager& m) {
     m.spawnableList = {{&rock, 0}, {&big, 5}};
     m.spawnFrequency = 10.f;

@@ -121,7 +121,7 @@ class ObstacleTest : public ::testing::Test {
   void BuildField(Scene& s, bool withCentre) {
     hook = s.CreateObject("Hook")->AddComponent<FrameHook>();
     Object* cam = s.CreateObject("Main Camera");
-    cam->tag = "MainCamera";
+    cam->SetTag("MainCamera");
     cam->transform().localPosition = Vec3(0.f, 1500.f, 0.f);
     cam->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));  // looks down, +z up the screen
     field.camera = cam->AddComponent<Camera>();
@@ -138,7 +138,7 @@ class ObstacleTest : public ::testing::Test {
     field.game->playerController = field.player;
     if (withCentre) {
       field.centre = s.CreateObject("Center", &field.blackHole->transform());
-      field.centre->tag = "BlackHoleCenter";
+      field.centre->SetTag("BlackHoleCenter");
       auto* trigger = field.centre->AddComponent<SphereCollider>();
       trigger->isTrigger = true;
       trigger->radius = 3.f;
@@ -149,7 +149,7 @@ class ObstacleTest : public ::testing::Test {
   }
 
   static void Fill(Object& root, const ObstacleDesc& d) {
-    root.tag = "Obstacles";
+    root.SetTag("Obstacles");
     root.transform().localScale = d.scale;
     root.AddComponent<SphereCollider>()->radius = d.radius;
     if (d.withTrail) root.AddComponent<TrailRenderer>();

@@ -60,7 +60,7 @@ class StagesTest : public ::testing::Test {
   const ObjectTemplate* MakeBossTemplate(BossDesc desc = {}) {
     bossTemplate.name = "boss";
     bossTemplate.build = [desc](Object& root) {
-      root.tag = "Boss";
+      root.SetTag("Boss");
       Material* mat = root.engine().materials().Create("bossMat");
       mat->SetColor("_Color", kBossBlue);
       auto* boss = root.AddComponent<Boss>();
@@ -101,12 +101,12 @@ class StagesTest : public ::testing::Test {
     engine().SetExecutionOrder<ProgressBarToNextStage>(-10);
     if (!store().HasKey("tutorialPhase")) store().SetInt("tutorialPhase", 2);
     rock.name = "rock";
-    rock.build = [](Object& o) { o.tag = "Obstacles"; };
+    rock.build = [](Object& o) { o.SetTag("Obstacles"); };
     popCulture.name = "pop";
-    popCulture.build = [](Object& o) { o.tag = "Obstacles"; };
+    popCulture.build = [](Object& o) { o.SetTag("Obstacles"); };
     engine().RegisterScene("t", [this, tweak, extra](Scene& s) {
       Object* camObject = s.CreateObject("Main Camera");
-      camObject->tag = "MainCamera";
+      camObject->SetTag("MainCamera");
       camObject->transform().localPosition = Vec3(0.f, 1500.f, 0.f);
       camObject->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));
       camera = camObject->AddComponent<Camera>();

@@ -73,7 +73,7 @@ struct World {
 
 inline void BuildWorld(Scene& s, World& w, const WorldSetup& setup) {
   Object* cam = s.CreateObject("Main Camera");
-  cam->tag = "MainCamera";
+  cam->SetTag("MainCamera");
   cam->transform().localPosition = Vec3(0.f, 1500.f, 0.f);
   cam->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));
   w.camera = cam->AddComponent<Camera>();

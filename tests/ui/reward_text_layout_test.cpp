@@ -27,7 +27,7 @@ struct LayoutScene {
     p.engine().RegisterScene("t", [this](Scene& s) {
       scene = &s;
       Object* camObj = s.CreateObject("MainCamera");
-      camObj->tag = "MainCamera";
+      camObj->SetTag("MainCamera");
       camObj->transform().localPosition = Vec3(0.f, 1500.f, 0.f);
       camObj->transform().localRotation = AngleAxis(90.f, Vec3(1.f, 0.f, 0.f));
       camera = camObj->AddComponent<Camera>();
