@@ -53,18 +53,34 @@ check(any(line.startswith("frames ") for line in out.splitlines()), "and it play
 
 raw = os.path.join(work, "out.raw")
 bytes_per_second = 48000 * 8
-status, out, err = play("disk", {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw},
-                        lambda: os.path.exists(raw) and os.path.getsize(raw) > 2 * bytes_per_second)
+
+
+def sounding_for(seconds):
+    """The device has been given `seconds` of sound after its first non-silent frame.
+    The game makes its sounds on a thread beside the window's start, so on a busy
+    machine the device may get silence first."""
+    if not os.path.exists(raw) or os.path.getsize(raw) < seconds * bytes_per_second:
+        return False
+    with open(raw, "rb") as f:
+        data = f.read()
+    first = len(data) - len(data.lstrip(b"\0"))
+    return len(data) - first >= seconds * bytes_per_second
+
+
+status, out, err = play("disk", {"SDL_AUDIODRIVER": "disk", "SDL_DISKAUDIOFILE": raw}, lambda: sounding_for(2))
 with open(raw, "rb") as f:
     data = f.read()
 n = len(data) // 8
 samples = struct.unpack("<%df" % (2 * n), data[:8 * n])
-peak = max(map(abs, samples)) if samples else 0.0
-rms = math.sqrt(sum(v * v for v in samples) / len(samples)) if samples else 0.0
-print(f"disk output: {n / 48000:.2f} s, peak {peak:.3f}, rms {rms:.4f}")
+lead = next((i for i, v in enumerate(samples) if v != 0.0), len(samples))
+sound = samples[lead - lead % 2:]
+peak = max(map(abs, sound)) if sound else 0.0
+rms = math.sqrt(sum(v * v for v in sound) / len(sound)) if sound else 0.0
+print(f"disk output: {n / 48000:.2f} s, {lead // 2 / 48000:.2f} s of it silent before the first sound; "
+      f"from there peak {peak:.3f}, rms {rms:.4f}")
 check(status == 0 and "no audio output" not in err, "with a sound device horizon plays and quits with status 0",
       f"status {status}, stderr {err!r}")
-check(n > 48000 and 0.02 < peak <= 0.98 and rms > 0.005,
+check(len(sound) // 2 > 48000 and 0.02 < peak <= 0.98 and rms > 0.005,
       "the mixer's output reaches the device, within full scale", f"{n} frames, peak {peak}, rms {rms}")
 
 finish()
