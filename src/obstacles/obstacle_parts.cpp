@@ -41,9 +41,8 @@ Routine ObstacleParts::ExplosionDelay() {
 
 void ObstacleParts::OnFrame() {
   if (!canRotate) {
-    // At rest the piece switches itself off until its next flight, once the
-    // engine has seen that it takes no physics steps (it learns that by
-    // calling a component, which it does not do for a disabled one).
+    // At rest the piece switches itself off until its next flight (unless a
+    // type built on it takes physics steps, which a disabled one misses).
     if (!takesPhysicsSteps()) SetEnabled(false);
     return;
   }

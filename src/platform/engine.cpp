@@ -9,6 +9,7 @@
 #include "platform/effects.h"
 #include "platform/log.h"
 #include "platform/physics.h"
+#include "platform/prefetch.h"
 #include "platform/prefs.h"
 #include "platform/random.h"
 #include "platform/render.h"
@@ -280,47 +281,41 @@ void Engine::RunFixedSteps() {
   }
 }
 
-void Engine::RunPhysicsStep(float step) {
-  time_.stepDelta_ = step;
-  time_.inPhysicsStep_ = true;
-  // A component woken by an earlier one's call joins the list at once (Relist
-  // moves the pass along with it).
-  pass_ = {&physicsList_, 0, physicsList_.size()};
+// One pass of a callback list. A component woken by an earlier one's call
+// joins the list at once (Relist moves the pass along with it); one passed over
+// as not active and enabled, or that stopped taking the calls, counts towards
+// the list's next clearing.
+template <class Call>
+void Engine::RunPass(std::vector<Component*>& list, size_t& stale, uint8_t wants, Call call) {
+  const auto takes = [wants](const Component* c) { return (c->wants_ & wants) != 0; };
+  pass_ = {&list, 0, list.size()};
   for (; pass_.index < pass_.end; ++pass_.index) {
     const size_t i = pass_.index;
-    if (i + kPrefetchAhead < pass_.end) __builtin_prefetch(physicsList_[i + kPrefetchAhead]);
-    Component* c = physicsList_[i];
-    if (c->destroyed() || !c->takesPhysicsSteps()) continue;
+    if (i + kPrefetchAhead < pass_.end) Prefetch(list[i + kPrefetchAhead]);
+    Component* c = list[i];
+    if (c->destroyed() || !takes(c)) continue;
     if (!c->isActiveAndEnabled()) {
-      ++physicsListStale_;
+      ++stale;
       continue;
     }
     if (!c->started()) continue;
-    c->OnPhysicsStep();
-    if (!c->takesPhysicsSteps()) ++physicsListStale_;
+    call(c);
+    if (!takes(c)) ++stale;
   }
   pass_ = {};
+}
+
+void Engine::RunPhysicsStep(float step) {
+  time_.stepDelta_ = step;
+  time_.inPhysicsStep_ = true;
+  RunPass(physicsList_, physicsListStale_, Component::kWantsPhysics, [](Component* c) { c->OnPhysicsStep(); });
   physics_->Step(step);
   time_.inPhysicsStep_ = false;
 }
 
 void Engine::RunFrameCallbacks() {
   CompactComponentLists();
-  pass_ = {&frameList_, 0, frameList_.size()};
-  for (; pass_.index < pass_.end; ++pass_.index) {
-    const size_t i = pass_.index;
-    if (i + kPrefetchAhead < pass_.end) __builtin_prefetch(frameList_[i + kPrefetchAhead]);
-    Component* c = frameList_[i];
-    if (c->destroyed() || !c->takesFrames()) continue;
-    if (!c->isActiveAndEnabled()) {
-      ++frameListStale_;
-      continue;
-    }
-    if (!c->started()) continue;
-    c->OnFrame();
-    if (!c->takesFrames()) ++frameListStale_;
-  }
-  pass_ = {};
+  RunPass(frameList_, frameListStale_, Component::kWantsFrame, [](Component* c) { c->OnFrame(); });
 }
 
 // ------------------------------------------------------------------ destruction

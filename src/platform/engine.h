@@ -220,6 +220,8 @@ class Engine {
   void RunFixedSteps();
   void RunPhysicsStep(float step);
   void RunFrameCallbacks();
+  template <class Call>
+  void RunPass(std::vector<Component*>& list, size_t& stale, uint8_t wants, Call call);
   void EndOfFrame();
   // Runs the destruction that is due; frees what waits once enough does (all
   // of it with `freeAll`).
@@ -258,9 +260,11 @@ class Engine {
 
   // Components in callback order (execution order, then creation).
   std::vector<Component*> components_;
-  // Ordered subsets of components_ that still take per-frame / physics-step calls
-  // (a component whose type doesn't override the callback stops taking them
-  // after one call; the passes skip it and the list drops it later).
+  // Ordered subsets of components_ that take per-frame / physics-step calls and
+  // are active and enabled, or were when last looked at (the passes skip the
+  // others and the lists drop them later; waking lists them again). A type
+  // that keeps the base's callback never joins; one whose call falls back to
+  // the base's stops taking them after that call.
   std::vector<Component*> frameList_;
   std::vector<Component*> physicsList_;
   // Entries that stopped taking calls, or were passed over as not active and

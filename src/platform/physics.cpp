@@ -10,6 +10,7 @@
 
 #include "platform/broad_phase.h"
 #include "platform/engine.h"
+#include "platform/prefetch.h"
 #include "platform/narrow_phase.h"
 
 namespace eh {
@@ -34,13 +35,6 @@ inline uint64_t PairKey(int a, int b) {
 }
 inline int KeyLow(uint64_t k) { return static_cast<int>(k >> 32); }
 inline int KeyHigh(uint64_t k) { return static_cast<int>(k & 0xffffffffu); }
-
-// Asks for the cache line at `p` ahead of its use (never faults). The empty
-// statement keeps the compiler from dropping the request as unused.
-inline void Prefetch(const void* p) {
-  __builtin_prefetch(p);
-  asm volatile("");
-}
 
 // World scale is taken as its largest absolute axis for radii.
 inline float MaxAbs(const Vec3& v) {

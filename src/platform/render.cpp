@@ -158,9 +158,8 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::OnFrame() {
   if (!playing_ && particles_.empty()) {
     // Idle: nothing to age, emit or draw. The emitter switches itself off until
-    // the next Play(), once the engine has seen that it takes no physics steps
-    // (it learns that by calling a component, which it does not do for a
-    // disabled one).
+    // the next Play() (unless a type built on it takes physics steps, which a
+    // disabled one misses).
     if (!takesPhysicsSteps()) {
       idleOff_ = true;
       SetEnabled(false);

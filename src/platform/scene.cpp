@@ -180,6 +180,22 @@ Scene::Scene(Engine* engine, std::string name, std::vector<std::unique_ptr<Objec
 namespace {
 constexpr std::string_view kUntagged = "Untagged";
 bool ObjectsInSceneOrder(const Object* a, const Object* b) { return a->creationIndex() < b->creationIndex(); }
+
+// The scene's lists are kept in scene order; a new entry usually goes last.
+template <class T, class Before>
+void InsertInOrder(std::vector<T*>& list, T* item, Before before) {
+  if (list.empty() || before(list.back(), item)) {
+    list.push_back(item);
+  } else {
+    list.insert(std::upper_bound(list.begin(), list.end(), item, before), item);
+  }
+}
+
+template <class T, class Before>
+void EraseInOrder(std::vector<T*>& list, T* item, Before before) {
+  const auto at = std::lower_bound(list.begin(), list.end(), item, before);
+  if (at != list.end() && *at == item) list.erase(at);
+}
 }  // namespace
 
 void Object::SetTag(std::string tag) {
@@ -199,22 +215,12 @@ void Scene::ListTagged(Object* o) {
   if (o->tag_ == kUntagged) return;
   auto it = tagged_.find(o->tag_);
   if (it == tagged_.end()) it = tagged_.emplace(o->tag_, std::vector<Object*>()).first;
-  std::vector<Object*>& list = it->second;
-  // Usually the new one goes last.
-  if (list.empty() || ObjectsInSceneOrder(list.back(), o)) {
-    list.push_back(o);
-  } else {
-    list.insert(std::upper_bound(list.begin(), list.end(), o, ObjectsInSceneOrder), o);
-  }
+  InsertInOrder(it->second, o, ObjectsInSceneOrder);
 }
 
 void Scene::UnlistTagged(Object* o) {
   if (o->tag_ == kUntagged) return;
-  const auto it = tagged_.find(o->tag_);
-  if (it == tagged_.end()) return;
-  std::vector<Object*>& list = it->second;
-  const auto at = std::lower_bound(list.begin(), list.end(), o, ObjectsInSceneOrder);
-  if (at != list.end() && *at == o) list.erase(at);
+  if (const auto it = tagged_.find(o->tag_); it != tagged_.end()) EraseInOrder(it->second, o, ObjectsInSceneOrder);
 }
 
 namespace {
@@ -230,50 +236,32 @@ bool Scene::InSceneOrder(const Component* a, const Component* b) {
                                               : a->seq_ < b->seq_;
 }
 
-namespace {
-void InsertInSceneOrder(std::vector<Component*>& list, Component* c,
-                        bool (*inSceneOrder)(const Component*, const Component*)) {
-  // Usually the new one goes last.
-  if (list.empty() || inSceneOrder(list.back(), c)) {
-    list.push_back(c);
-  } else {
-    list.insert(std::upper_bound(list.begin(), list.end(), c, inSceneOrder), c);
-  }
-}
-
-void EraseInSceneOrder(std::vector<Component*>& list, Component* c,
-                       bool (*inSceneOrder)(const Component*, const Component*)) {
-  const auto at = std::lower_bound(list.begin(), list.end(), c, inSceneOrder);
-  if (at != list.end() && *at == c) list.erase(at);
-}
-}  // namespace
-
 void Scene::ListInterfaceComponent(Component* c) {
   if (!IsInterfaceKind(c->kind())) return;
-  InsertInSceneOrder(interface_, c, InSceneOrder);
+  InsertInOrder(interface_, c, InSceneOrder);
   if (c->kind() == Component::Kind::Graphic) {
     auto* g = static_cast<Graphic*>(c);
     g->touchListed_ = false;
     if (g->raycastTarget()) ListTouchComponent(g);
   } else {
-    InsertInSceneOrder(touch_, c, InSceneOrder);
+    InsertInOrder(touch_, c, InSceneOrder);
   }
 }
 
 void Scene::ListTouchComponent(Graphic* g) {
   g->touchListed_ = true;
-  InsertInSceneOrder(touch_, g, InSceneOrder);
+  InsertInOrder<Component>(touch_, g, InSceneOrder);
 }
 
 void Scene::UnlistInterfaceComponent(Component* c) {
   if (!IsInterfaceKind(c->kind())) return;
-  EraseInSceneOrder(interface_, c, InSceneOrder);
+  EraseInOrder(interface_, c, InSceneOrder);
   if (c->kind() == Component::Kind::Graphic) {
     auto* g = static_cast<Graphic*>(c);
     if (!g->touchListed_) return;
     g->touchListed_ = false;
   }
-  EraseInSceneOrder(touch_, c, InSceneOrder);
+  EraseInOrder(touch_, c, InSceneOrder);
 }
 
 Scene::~Scene() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "platform/engine.h"
 
@@ -263,38 +262,12 @@ bool GraphicTakes(const Graphic& g, Vec2 canvasPoint, int* sortingOrder) {
 
 }  // namespace
 
-namespace {
-
-// False for a graphic that takes no touches (most texts): the touch tests pass
-// over it before they read its object.
-bool MayTakeTouches(const Component& c) {
-  return c.kind() != Component::Kind::Graphic || static_cast<const Graphic&>(c).raycastTarget();
-}
-
-// Asks for the lines of the interface component `ahead` places on that
-// MayTakeTouches reads (never faults; the empty statement keeps the compiler
-// from dropping the request as unused).
-void PrefetchAhead(const std::vector<Component*>& list, size_t i) {
-  constexpr size_t kAhead = 8;
-  if (i + kAhead >= list.size()) return;
-  // The component's first two lines, by address only: it may not be a Graphic.
-  const auto at = reinterpret_cast<uintptr_t>(list[i + kAhead]);
-  __builtin_prefetch(reinterpret_cast<const void*>(at));
-  __builtin_prefetch(reinterpret_cast<const void*>(at + 64));
-  asm volatile("");
-}
-
-}  // namespace
-
 bool UISystem::IsScreenPointOverUI(Vec2 pixel) const {
   const Input& in = engine_->input();
   const Vec2 p = MapCanvas(in.screenWidth(), in.screenHeight()).ToCanvas(pixel);
-  const std::vector<Component*>& list = engine_->scene().touchComponents();
-  for (size_t i = 0; i < list.size(); ++i) {
-    PrefetchAhead(list, i);
-    const Component* c = list[i];
+  for (const Component* c : engine_->scene().touchComponents()) {
     int order = 0;
-    if (c->kind() == Component::Kind::Graphic && MayTakeTouches(*c) && OnShownObject(*c) &&
+    if (c->kind() == Component::Kind::Graphic && OnShownObject(*c) &&
         GraphicTakes(*static_cast<const Graphic*>(c), p, &order)) {
       return true;
     }
@@ -320,11 +293,8 @@ Button* UISystem::TopButtonAt(Vec2 pixel) const {
   Component* top = nullptr;
   int topOrder = 0;
   // Scene order is back to front, so on equal sorting orders a later hit wins.
-  const std::vector<Component*>& list = engine_->scene().touchComponents();
-  for (size_t i = 0; i < list.size(); ++i) {
-    PrefetchAhead(list, i);
-    Component* c = list[i];
-    if (!MayTakeTouches(*c) || !OnShownObject(*c)) continue;
+  for (Component* c : engine_->scene().touchComponents()) {
+    if (!OnShownObject(*c)) continue;
     int order = 0;
     bool hit = false;
     if (c->kind() == Component::Kind::Button) {

@@ -8,6 +8,7 @@
 #include "obstacles/obstacle.h"
 #include "platform/camera.h"
 #include "platform/engine.h"
+#include "platform/prefetch.h"
 #include "stages/alien.h"
 #include "stages/boss.h"
 #include "stages/object_spawn_manager.h"
@@ -27,13 +28,6 @@ Button* FindButton(Engine& engine, std::string_view name) {
 }
 
 namespace {
-
-// Asks for the cache line at `p` ahead of its use (never faults). The empty
-// statement keeps the compiler from dropping the request as unused.
-inline void Prefetch(const void* p) {
-  __builtin_prefetch(p);
-  asm volatile("");
-}
 
 // For messages: the name of the topmost touch-taking graphic at a screen point
 // (the interface's own rule, approximated: sorting order, then scene order).
