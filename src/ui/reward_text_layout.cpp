@@ -85,6 +85,7 @@ void RewardTextLayout::AddShown(PointsEarnedText* reward) {
   if (known) return;
   Shown entry;
   entry.reward = reward;
+  entry.waitingSince = reward->shownAt;
   shown_.push_back(std::move(entry));
 }
 
@@ -116,10 +117,15 @@ void RewardTextLayout::SortShown() {
 }
 
 void RewardTextLayout::Collect() {
+  const float now = time().time();
   size_t kept = 0;
   for (size_t i = 0; i < shown_.size(); ++i) {
     PointsEarnedText* p = shown_[i].reward.get();
     if (!p || p->object().destroyed()) continue;
+    if (!p->placed && now - shown_[i].waitingSince > maxWait) {
+      if (Text* text = p->text.get()) text->color.a = 0.f;  // waited too long: stays hidden
+      continue;
+    }
     if (kept != i) shown_[kept] = std::move(shown_[i]);
     shown_[kept].live = p;
     shown_[kept].shownAt = p->shownAt;
@@ -200,6 +206,7 @@ void RewardTextLayout::Place() {
     Vec2 at;
     if (!taken.Find(room, want, size, p->placed ? &before : nullptr, &at, &s->search)) {
       text.color.a = 0.f;  // no room left: hidden until some frees
+      if (p->placed) s->waitingSince = now;
       p->placed = false;
       continue;
     }

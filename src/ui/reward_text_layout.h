@@ -6,7 +6,8 @@
 // over it (then down, then to the side), so a burst of kills in one place
 // reads as a short column. A reward keeps its place while that stays free, and
 // its whole rise stays in the field; one with no free place left is hidden
-// until there is room.
+// until there is room, for a second at most: one that has waited longer is
+// news of an old kill and stays hidden, so freed room goes to fresh rewards.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,7 @@ class RewardTextLayout : public Component {
   float margin = 16.f;                // canvas units kept from the edges and bars
   float rise = 60.f;                  // canvas units risen over a reward's life
   float gap = 4.f;                    // canvas units between stacked rewards
+  float maxWait = 1.f;                // seconds a hidden reward waits for room
 
   void OnCreate() override;
   void AddWorldText(Text* text);
@@ -70,6 +72,7 @@ class RewardTextLayout : public Component {
     PointsEarnedText* live = nullptr;
     Text* text = nullptr;
     float shownAt = 0.f;
+    float waitingSince = 0.f;  // when it was shown or last lost its place
     // The basis at its rest position and the pixels per world unit there,
     // for the projection numbered `basisProjection` (0: none yet) and that
     // position, bit for bit.
@@ -78,8 +81,8 @@ class RewardTextLayout : public Component {
     ScreenBasis basis;
     float perUnit = 0.f;
   };
-  // Drops the destroyed rewards, keeps the list in the order of laying out
-  // and lists those to lay out now.
+  // Drops the destroyed rewards and those hidden for longer than the wait,
+  // keeps the list in the order of laying out and lists those to lay out now.
   void Collect();
   void SortShown();
   const ScreenBasis& BasisOf(Shown& s, const Camera::ScreenProjection& toScreen) const;

@@ -195,6 +195,54 @@ TEST(RewardTextLayoutTest, RewardsFindingNoRoomAreHiddenNotHeaped) {
   EXPECT_LT(hidden, 150);
 }
 
+// Rewards hidden for want of room take room that frees within a second; after
+// that they stay hidden, and the room goes to a reward shown later.
+TEST(RewardTextLayoutTest, HiddenRewardsWaitASecondForRoom) {
+  HeadlessOptions o;
+  o.screenWidth = 390;
+  o.screenHeight = 844;
+  LayoutScene t(o);
+  const auto shown = [](PointsEarnedText* r) { return r->text->color.a > 0.f; };
+  const auto burst = [&](int n) {
+    std::vector<Ref<PointsEarnedText>> rewards;
+    for (int i = 0; i < n; ++i) rewards.push_back(t.Show(static_cast<float>(i % 7) * 10.f - 30.f, 0.f, 1000000 + i));
+    return rewards;
+  };
+  // Frees the room of every shown reward of `rewards`; how many there were.
+  const auto freeShown = [&](const std::vector<Ref<PointsEarnedText>>& rewards) {
+    int n = 0;
+    for (const auto& r : rewards) {
+      if (r && shown(r.get())) {
+        t.scene->Destroy(&r->object());
+        ++n;
+      }
+    }
+    return n;
+  };
+  const auto countShown = [&](const std::vector<Ref<PointsEarnedText>>& rewards) {
+    return std::count_if(rewards.begin(), rewards.end(), [&](const auto& r) { return r && shown(r.get()); });
+  };
+
+  std::vector<Ref<PointsEarnedText>> first = burst(150);
+  t.p.Step(1);
+  const auto before = countShown(first);
+  ASSERT_GT(before, 0);
+  ASSERT_LT(before, 150);
+  t.p.StepSeconds(0.5);
+  EXPECT_EQ(freeShown(first), before);
+  t.p.Step(2);
+  EXPECT_GT(countShown(first), 0) << "rewards waiting under a second take the freed room";
+
+  t.p.StepSeconds(1.0);
+  EXPECT_GT(freeShown(first), 0);
+  t.p.Step(2);
+  EXPECT_EQ(countShown(first), 0) << "rewards that waited over a second stay hidden";
+  std::vector<Ref<PointsEarnedText>> second = burst(3);
+  t.p.Step(1);
+  EXPECT_EQ(countShown(second), 3);
+  ExpectApart(t, {second[0].get(), second[1].get(), second[2].get()}, t.layout->Field(390, 844), "fresh rewards");
+}
+
 TEST(RewardTextLayoutTest, ARewardWhoseTextGrowsIsLaidOutAtItsNewSize) {
   // Two rewards stacked in one place; then the lower one's text grows taller
   // (a larger font, or a second line): the upper one moves off it.
