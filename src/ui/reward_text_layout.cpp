@@ -116,8 +116,7 @@ void RewardTextLayout::SortShown() {
   }
 }
 
-void RewardTextLayout::Collect() {
-  const float now = time().time();
+void RewardTextLayout::Collect(float now) {
   size_t kept = 0;
   for (size_t i = 0; i < shown_.size(); ++i) {
     PointsEarnedText* p = shown_[i].reward.get();
@@ -158,13 +157,13 @@ const RewardTextLayout::ScreenBasis& RewardTextLayout::BasisOf(Shown& s,
 void RewardTextLayout::Place() {
   const Camera* camera = engine().mainCamera();
   if (!camera) return;
-  Collect();
+  const float now = time().time();
+  Collect(now);
   if (laying_.empty() && worldTexts.empty()) return;
 
   const int w = engine().input().screenWidth(), h = engine().input().screenHeight();
   const Vec4 field = Field(w, h);
   const float scale = MapCanvas(w, h).scale;
-  const float now = time().time();
   const Camera::ScreenProjection toScreen = camera->Projection();
   if (projections_ == 0 || !toScreen.SameAs(projection_)) {
     projection_ = toScreen;

@@ -83,7 +83,7 @@ class RewardTextLayout : public Component {
   };
   // Drops the destroyed rewards and those hidden for longer than the wait,
   // keeps the list in the order of laying out and lists those to lay out now.
-  void Collect();
+  void Collect(float now);
   void SortShown();
   const ScreenBasis& BasisOf(Shown& s, const Camera::ScreenProjection& toScreen) const;
 
